@@ -1,0 +1,28 @@
+#include "normalise/batch_exe.h"
+
+#include <vector>
+
+#include "normalise/excel_exe.h"
+#include "normalise/messages.h"
+#include "platform/str_to_int.h"
+
+namespace normalise {
+
+void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, const RunServices& services) {
+    if (options.zoom == ZoomChoice::Specified) {
+        const int zoom = platform::StrToInt(options.zoomText);  // not an integer: leaves the run
+        if (zoom < 10 || zoom > 400) {
+            services.dialogs.ShowMessage(kZoomRangeMessage);
+            return;
+        }
+    }
+    const int count = FileListBoxExe.Count();
+    std::vector<std::string> unsaved;
+    for (int Exe_Index = 0; Exe_Index < count; ++Exe_Index) {
+        if (!Excel_Exe(Exe_Index, FileListBoxExe, options, services))
+            unsaved.push_back(FileListBoxExe.Item(Exe_Index));
+    }
+    services.dialogs.ShowMessage(CompletionMessage(unsaved));
+}
+
+}  // namespace normalise

@@ -1,0 +1,12 @@
+#pragma once
+#include "normalise/run_options.h"
+#include "normalise/run_services.h"
+#include "normalise/workbook_list.h"
+
+namespace normalise {
+
+// The batch run: checks a specified zoom, normalises every listed workbook
+// in list order and reports completion. Failures leave as exceptions.
+void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, const RunServices& services);
+
+}  // namespace normalise

@@ -1,0 +1,120 @@
+#include "normalise/excel_exe.h"
+
+#include <exception>
+
+#include "automation/ole_object.h"
+#include "normalise/messages.h"
+#include "platform/paths.h"
+
+namespace normalise {
+
+using automation::OleObject;
+
+std::string WorkbookPath(const WorkbookList& list, int index) {
+    return platform::JoinPath(list.Directory(), list.Item(index));
+}
+
+namespace {
+
+// The walk takes its count from all sheets but its items from the
+// worksheets. In a workbook that also has other sheets (chart sheets), the
+// worksheets run out first: that ends the walk, and tells the final
+// activation to find the sheet active on opening among all sheets.
+bool NextWorksheet(const OleObject& workbook, int k, OleObject& sheet) {
+    try {
+        sheet = workbook.GetObject("WorkSheets", {k});
+        return true;
+    } catch (const automation::Error& e) {
+        if (e.code() != automation::ErrorCode::IndexOutOfRange) throw;
+        return false;
+    }
+}
+
+}  // namespace
+
+bool Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunOptions& options,
+               const RunServices& services) {
+    OleObject Excel = services.servers.CreateOleObject("Excel.Application");
+    OleObject ExcelWorkBook;
+    OleObject ExcelWorkSheet;
+    bool saved = false;
+    std::exception_ptr failure;
+
+    try {
+        Excel.Put("Visible", true);
+        Excel.GetObject("Workbooks").Call("Open", {WorkbookPath(FileListBoxExe, Exe_Index)});
+        ExcelWorkBook = Excel.GetObject("ActiveWorkBook");
+        const int ExcelWorkSheet_OrgNo = Excel.GetObject("ActiveSheet").Get("Index").ToInt();
+
+        const int n = ExcelWorkBook.GetObject("sheets").Get("count").ToInt();
+        bool onlyWorksheets = true;
+        for (int k = 1; k <= n; ++k) {
+            if (!NextWorksheet(ExcelWorkBook, k, ExcelWorkSheet)) {
+                onlyWorksheets = false;
+                break;
+            }
+            ExcelWorkSheet.Call("Activate");
+            const int ExcelWorkSheet_OrgZoom = Excel.GetObject("ActiveWindow").Get("Zoom").ToInt();
+
+            if (options.cell == CellChoice::SelectA1) {
+                Excel.GetObject("ActiveWindow").Put("ScrollRow", 1);
+                Excel.GetObject("ActiveWindow").Put("ScrollColumn", 1);
+                ExcelWorkSheet.GetObject("Cells", {1}).Call("Select");
+            }
+
+            switch (options.view) {
+                case ViewChoice::Normal: Excel.GetObject("ActiveWindow").Put("View", 1); break;
+                case ViewChoice::PageBreakPreview: Excel.GetObject("ActiveWindow").Put("View", 2); break;
+                case ViewChoice::PageLayout:
+                    try {
+                        Excel.GetObject("ActiveWindow").Put("View", 3);
+                    } catch (const std::exception&) {
+                        services.dialogs.ShowMessage(kPageLayoutMessage);
+                    }
+                    break;
+                case ViewChoice::Unchanged: break;
+            }
+
+            switch (options.zoom) {
+                case ZoomChoice::Zoom100: Excel.GetObject("ActiveWindow").Put("Zoom", 100); break;
+                case ZoomChoice::Specified: Excel.GetObject("ActiveWindow").Put("Zoom", options.zoomText); break;
+                case ZoomChoice::Unchanged: Excel.GetObject("ActiveWindow").Put("Zoom", ExcelWorkSheet_OrgZoom); break;
+            }
+        }
+
+        if (options.sheet == SheetChoice::FirstSheet)
+            ExcelWorkSheet = ExcelWorkBook.GetObject("WorkSheets", {1});
+        else if (onlyWorksheets)
+            ExcelWorkSheet = ExcelWorkBook.GetObject("WorkSheets", {ExcelWorkSheet_OrgNo});
+        else
+            ExcelWorkSheet = ExcelWorkBook.GetObject("sheets", {ExcelWorkSheet_OrgNo});
+        ExcelWorkSheet.Call("Activate");
+
+        try {
+            Excel.GetObject("ActiveWorkBook").Put("Saved", true);
+            Excel.GetObject("ActiveWorkBook").Call("Save");
+            saved = true;
+        } catch (const std::exception&) {
+            // A refused save is not the run's failure; the caller lists it.
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    try {
+        ExcelWorkBook.Call("Close");
+    } catch (const std::exception&) {
+    }
+    ExcelWorkBook.Release();
+    ExcelWorkSheet.Release();
+    try {
+        Excel.Call("Quit");
+    } catch (const std::exception&) {
+    }
+    Excel.Release();
+
+    if (failure) std::rethrow_exception(failure);
+    return saved;
+}
+
+}  // namespace normalise

@@ -1,0 +1,19 @@
+#pragma once
+#include "normalise/run_options.h"
+#include "normalise/run_services.h"
+#include "normalise/workbook_list.h"
+
+namespace normalise {
+
+// The path of the workbook at list position `index`: the list's folder
+// without a trailing delimiter, one delimiter, the item.
+std::string WorkbookPath(const WorkbookList& list, int index);
+
+// Normalises one workbook through a fresh "Excel.Application" instance:
+// open, walk the sheets, activate the final sheet, save, close, quit.
+// Returns whether the save step succeeded (a failed save is otherwise
+// dropped). Any other failure leaves as an exception after the clean-up.
+bool Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunOptions& options,
+               const RunServices& services);
+
+}  // namespace normalise

@@ -1,0 +1,16 @@
+#pragma once
+// The program's own messages of a run.
+#include <string>
+#include <vector>
+
+namespace normalise {
+
+inline constexpr const char* kZoomRangeMessage = "ズームは10-400の範囲で指定してください。";
+inline constexpr const char* kPageLayoutMessage = "ページレイアウトはこのEXCELのバージョンでは対応していません。";
+inline constexpr const char* kDoneMessage = "完了しました";
+
+// "完了しました", and when some saves failed, a blank line, a heading and the
+// names of those workbooks, one per line, in run order.
+std::string CompletionMessage(const std::vector<std::string>& unsavedWorkbooks);
+
+}  // namespace normalise

@@ -1,0 +1,107 @@
+#include "normalise/batch_exe.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "normalise/messages.h"
+#include "platform/error.h"
+#include "scripted_excel.h"
+
+namespace normalise::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class BatchExeTest : public ::testing::Test {
+protected:
+    BatchExeTest() { excel.RegisterIn(registry); }
+    void Run(const WorkbookList& list, const RunOptions& options) {
+        Batch_Exe(list, options, RunServices{registry, dialogs});
+    }
+    ScriptedExcel excel;
+    automation::Registry registry;
+    RecordingDialogs dialogs;
+    FixedList three{"/data", {"a.xlsx", "b.xlsx", "c.xlsx"}};
+    FixedList empty{"/data", {}};
+};
+
+RunOptions Zoom(ZoomChoice choice, std::string text) {
+    RunOptions o;
+    o.zoom = choice;
+    o.zoomText = std::move(text);
+    return o;
+}
+
+TEST_F(BatchExeTest, ZoomCheck) {
+    struct Case {
+        RunOptions options;
+        bool runs;                 // the workbooks are processed
+        const char* message;       // the one message shown, if the run does not raise
+        const char* conversion;    // the conversion error's message, if it raises
+    };
+    const Case cases[] = {
+        {Zoom(ZoomChoice::Specified, "10"), true, kDoneMessage, nullptr},
+        {Zoom(ZoomChoice::Specified, "400"), true, kDoneMessage, nullptr},
+        {Zoom(ZoomChoice::Specified, "9"), false, kZoomRangeMessage, nullptr},
+        {Zoom(ZoomChoice::Specified, "401"), false, kZoomRangeMessage, nullptr},
+        {Zoom(ZoomChoice::Specified, ""), false, nullptr, "'' は整数ではありません"},
+        {Zoom(ZoomChoice::Specified, "abc"), false, nullptr, "'abc' は整数ではありません"},
+        {Zoom(ZoomChoice::Zoom100, "abc"), true, kDoneMessage, nullptr},
+        {Zoom(ZoomChoice::Unchanged, ""), true, kDoneMessage, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("zoom text [" + c.options.zoomText + "]");
+        ScriptedExcel fresh;
+        automation::Registry servers;
+        fresh.RegisterIn(servers);
+        RecordingDialogs shown;
+        try {
+            Batch_Exe(three, c.options, RunServices{servers, shown});
+            EXPECT_EQ(c.conversion, nullptr);
+            EXPECT_EQ(shown.messages, Lines{c.message});
+        } catch (const platform::Error& e) {
+            ASSERT_NE(c.conversion, nullptr);
+            EXPECT_STREQ(e.what(), c.conversion);
+            EXPECT_TRUE(shown.messages.empty());
+        }
+        EXPECT_EQ(fresh.instancesStarted, c.runs ? 3 : 0);
+    }
+}
+
+TEST_F(BatchExeTest, EmptyListStartsNoExcel) {
+    Run(empty, RunOptions{});
+    EXPECT_EQ(dialogs.messages, Lines{kDoneMessage});
+    EXPECT_EQ(excel.instancesStarted, 0);
+    // A bad zoom still stops the run first.
+    EXPECT_THROW(Run(empty, Zoom(ZoomChoice::Specified, "")), platform::Error);
+    EXPECT_EQ(dialogs.messages, Lines{kDoneMessage});
+}
+
+TEST_F(BatchExeTest, WorkbooksRunInListOrderEachInItsOwnInstance) {
+    Run(three, RunOptions{});
+    EXPECT_EQ(excel.opened, (Lines{"/data/a.xlsx", "/data/b.xlsx", "/data/c.xlsx"}));
+    EXPECT_EQ(excel.instancesStarted, 3);
+    EXPECT_EQ(std::count(excel.log.begin(), excel.log.end(), "app.Quit call"), 3);
+    EXPECT_EQ(excel.liveObjects, 0);
+}
+
+TEST_F(BatchExeTest, AFailureStopsTheRunAtThatWorkbook) {
+    excel.FailOn("workbooks.Open call \"/data/b.xlsx\"");
+    EXPECT_THROW(Run(three, RunOptions{}), automation::Error);
+    EXPECT_EQ(excel.opened, Lines{"/data/a.xlsx"});  // b.xlsx failed to open, c.xlsx was never tried
+    EXPECT_EQ(excel.instancesStarted, 2);
+    EXPECT_EQ(std::count(excel.log.begin(), excel.log.end(), "book.Save call"), 1);  // a.xlsx only
+    EXPECT_EQ(std::count(excel.log.begin(), excel.log.end(), "app.Quit call"), 2);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(BatchExeTest, RefusedSavesAreListedInTheCompletionMessage) {
+    excel.FailOn("book.Save call", {.occurrence = 1});
+    excel.FailOn("book.Saved put true", {.occurrence = 3});
+    Run(three, RunOptions{});
+    EXPECT_EQ(excel.instancesStarted, 3);
+    EXPECT_EQ(dialogs.messages, Lines{"完了しました\n\n保存できなかったブック:\na.xlsx\nc.xlsx"});
+}
+
+}  // namespace
+}  // namespace normalise::testing

@@ -1,0 +1,234 @@
+#include "normalise/excel_exe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fakes.h"
+#include "normalise/messages.h"
+#include "platform/paths.h"
+#include "scripted_excel.h"
+
+namespace normalise::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kFolder = std::string(1, platform::PathDelim) + "data";
+const std::string kPath = "\"" + kFolder + platform::PathDelim + "a.xlsx\"";
+
+class ExcelExeTest : public ::testing::Test {
+protected:
+    ExcelExeTest() { excel.RegisterIn(registry); }
+
+    bool Run(const RunOptions& options) {
+        return Excel_Exe(0, list, options, RunServices{registry, dialogs});
+    }
+    bool Contains(const std::string& call) const {
+        return std::find(excel.log.begin(), excel.log.end(), call) != excel.log.end();
+    }
+
+    ScriptedExcel excel;
+    automation::Registry registry;
+    RecordingDialogs dialogs;
+    FixedList list{kFolder, {"a.xlsx"}};
+};
+
+Lines Opening(int activeOnOpen) {
+    return {"app.Visible put true",
+            "app.Workbooks get",
+            "workbooks.Open call " + kPath,
+            "app.ActiveWorkBook get",
+            "app.ActiveSheet get",
+            "sheet" + std::to_string(activeOnOpen) + ".Index get",
+            "book.sheets get",
+            "sheets.count get"};
+}
+
+// The walk's calls for the k-th sheet with the design options.
+Lines TidySheet(int k) {
+    const std::string s = "sheet" + std::to_string(k);
+    return {"book.WorkSheets get " + std::to_string(k),
+            s + ".Activate call",
+            "app.ActiveWindow get",
+            "window.Zoom get",
+            "app.ActiveWindow get",
+            "window.ScrollRow put 1",
+            "app.ActiveWindow get",
+            "window.ScrollColumn put 1",
+            s + ".Cells get 1",
+            "cells.Select call",
+            "app.ActiveWindow get",
+            "window.View put 1",
+            "app.ActiveWindow get",
+            "window.Zoom put 100"};
+}
+
+const Lines kSave = {"app.ActiveWorkBook get", "book.Saved put true", "app.ActiveWorkBook get", "book.Save call"};
+const Lines kCleanUp = {"book.Close call", "app.Quit call"};
+
+Lines Concat(std::initializer_list<Lines> parts) {
+    Lines out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST_F(ExcelExeTest, NormalRunMakesExactlyTheseCalls) {
+    excel.sheets = {{}, {}, {}};
+    excel.activeOnOpen = 2;
+    EXPECT_TRUE(Run(RunOptions{}));
+    EXPECT_EQ(excel.log, Concat({Opening(2), TidySheet(1), TidySheet(2), TidySheet(3),
+                                 {"book.WorkSheets get 1", "sheet1.Activate call"}, kSave, kCleanUp}));
+    EXPECT_EQ(excel.instancesStarted, 1);
+    EXPECT_EQ(excel.liveObjects, 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The calls after "window.Zoom get" on one sheet, by option.
+TEST_F(ExcelExeTest, EachOptionGivesItsCalls) {
+    struct Case {
+        RunOptions options;
+        Lines afterZoomRead;
+    };
+    const Lines a1 = {"app.ActiveWindow get", "window.ScrollRow put 1", "app.ActiveWindow get",
+                      "window.ScrollColumn put 1", "sheet1.Cells get 1", "cells.Select call"};
+    const Case cases[] = {
+        {{SheetChoice::FirstSheet, CellChoice::Unchanged, ViewChoice::PageBreakPreview, ZoomChoice::Unchanged, ""},
+         {"app.ActiveWindow get", "window.View put 2", "app.ActiveWindow get", "window.Zoom put 85"}},
+        {{SheetChoice::FirstSheet, CellChoice::Unchanged, ViewChoice::Unchanged, ZoomChoice::Unchanged, "abc"},
+         {"app.ActiveWindow get", "window.Zoom put 85"}},
+        {{SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::PageLayout, ZoomChoice::Specified, "150"},
+         Concat({a1, {"app.ActiveWindow get", "window.View put 3", "app.ActiveWindow get", "window.Zoom put \"150\""}})},
+        {{SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::Normal, ZoomChoice::Zoom100, ""},
+         Concat({a1, {"app.ActiveWindow get", "window.View put 1", "app.ActiveWindow get", "window.Zoom put 100"}})},
+    };
+    for (const auto& c : cases) {
+        excel.log.clear();
+        excel.sheets = {{true, 85}};
+        EXPECT_TRUE(Run(c.options));
+        const auto begin = std::find(excel.log.begin(), excel.log.end(), "window.Zoom get") + 1;
+        const auto end = std::find(begin, excel.log.end(), "book.WorkSheets get 1");  // the final activation
+        EXPECT_EQ(Lines(begin, end), c.afterZoomRead)
+            << "view " << static_cast<int>(c.options.view) << " zoom " << static_cast<int>(c.options.zoom);
+    }
+}
+
+TEST_F(ExcelExeTest, FinalSheetFollowsTheSheetChoice) {
+    excel.sheets = {{}, {}, {}};
+    excel.activeOnOpen = 2;
+    RunOptions keep;
+    keep.sheet = SheetChoice::Unchanged;
+    EXPECT_TRUE(Run(keep));
+    const Lines tail(excel.log.end() - 8, excel.log.end() - 6);
+    EXPECT_EQ(tail, (Lines{"book.WorkSheets get 2", "sheet2.Activate call"}));
+    EXPECT_EQ(excel.active, 2);
+}
+
+TEST_F(ExcelExeTest, ChartSheetsEndTheWalkAndUnchangedReactivatesThroughSheets) {
+    // sheet1, chart2 (active on opening), sheet3: two worksheets among three sheets.
+    excel.sheets = {{}, {false, 100}, {}};
+    excel.activeOnOpen = 2;
+    RunOptions keep;
+    keep.sheet = SheetChoice::Unchanged;
+    EXPECT_TRUE(Run(keep));
+    EXPECT_TRUE(Contains("book.WorkSheets get 2"));
+    EXPECT_TRUE(Contains("book.WorkSheets get 3"));  // past the last worksheet: ends the walk
+    EXPECT_FALSE(Contains("book.WorkSheets get 4"));
+    const Lines tail(excel.log.end() - 8, excel.log.end() - 6);
+    EXPECT_EQ(tail, (Lines{"book.sheets get 2", "chart2.Activate call"}));
+    EXPECT_TRUE(Contains("book.Save call"));
+    EXPECT_EQ(excel.liveObjects, 0);
+
+    // With the first sheet chosen, the first worksheet is activated as usual.
+    excel.log.clear();
+    EXPECT_TRUE(Run(RunOptions{}));
+    EXPECT_EQ(Lines(excel.log.end() - 8, excel.log.end() - 6), (Lines{"book.WorkSheets get 1", "sheet1.Activate call"}));
+}
+
+TEST_F(ExcelExeTest, PathHasOneDelimiterAfterTheRoot) {
+    FixedList root{std::string(1, platform::PathDelim), {"b.xlsx"}};
+    Excel_Exe(0, root, RunOptions{}, RunServices{registry, dialogs});
+    EXPECT_EQ(excel.opened, Lines{std::string(1, platform::PathDelim) + "b.xlsx"});
+}
+
+// What a failure at a given call leaves behind.
+TEST_F(ExcelExeTest, FailureTable) {
+    struct Case {
+        const char* name;
+        std::string failingCall;
+        ScriptedFailure failure;
+        bool raises;         // the failure leaves Excel_Exe
+        bool saved;          // the result when it does not
+        Lines mustFollow;    // calls that still happen after the failure
+        Lines mustNotFollow; // calls that must not happen
+    };
+    const Case cases[] = {
+        {"open fails", "workbooks.Open call " + kPath, {}, true, false, {"app.Quit call"},
+         {"app.ActiveWorkBook get", "book.Close call", "book.Save call"}},
+        {"walk call fails", "window.ScrollRow put 1", {.occurrence = 2}, true, false, {"book.Close call", "app.Quit call"},
+         {"sheet2.Cells get 1", "sheet1.Activate call", "book.Saved put true", "book.Save call"}},
+        {"zoom refused", "window.Zoom put 100", {}, true, false, {"book.Close call", "app.Quit call"},
+         {"book.WorkSheets get 2", "book.Save call"}},
+        {"non-index failure of WorkSheets", "book.WorkSheets get 2", {}, true, false, {"book.Close call", "app.Quit call"},
+         {"sheet2.Activate call", "book.Save call"}},
+        {"save refused", "book.Save call", {}, false, false, {"book.Close call", "app.Quit call"}, {}},
+        {"Saved refused", "book.Saved put true", {}, false, false, {"book.Close call", "app.Quit call"}, {"book.Save call"}},
+        {"close fails", "book.Close call", {}, false, true, {"app.Quit call"}, {}},
+        {"quit fails", "app.Quit call", {}, false, true, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedExcel fresh;
+        fresh.FailOn(c.failingCall, c.failure);
+        automation::Registry servers;
+        fresh.RegisterIn(servers);
+        bool raised = false, saved = false;
+        try {
+            saved = Excel_Exe(0, list, RunOptions{}, RunServices{servers, dialogs});
+        } catch (const automation::Error& e) {
+            raised = true;
+            EXPECT_EQ(std::string(e.what()), "Excel refused: " + c.failingCall);
+        }
+        EXPECT_EQ(raised, c.raises);
+        if (!c.raises) {
+            EXPECT_EQ(saved, c.saved);
+        }
+        // Find the failing call (its last occurrence) and look at what followed.
+        const auto failedAt = std::find(fresh.log.rbegin(), fresh.log.rend(), c.failingCall).base();
+        const Lines after(failedAt, fresh.log.end());
+        for (const auto& call : c.mustFollow) EXPECT_NE(std::find(after.begin(), after.end(), call), after.end()) << call;
+        for (const auto& call : c.mustNotFollow) EXPECT_EQ(std::find(after.begin(), after.end(), call), after.end()) << call;
+        EXPECT_EQ(fresh.liveObjects, 0);
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+TEST_F(ExcelExeTest, RefusedPageLayoutIsReportedPerSheetAndTheRunGoesOn) {
+    excel.sheets = {{}, {}};
+    excel.FailOn("window.View put 3");
+    RunOptions o;
+    o.view = ViewChoice::PageLayout;
+    EXPECT_TRUE(Run(o));
+    EXPECT_EQ(dialogs.messages, (Lines{kPageLayoutMessage, kPageLayoutMessage}));
+    EXPECT_EQ(std::count(excel.log.begin(), excel.log.end(), "window.Zoom put 100"), 2);
+    EXPECT_TRUE(Contains("book.Save call"));
+
+    // Reading the active window for the change counts as the change failing.
+    ScriptedExcel other;
+    other.sheets = {{}};
+    other.FailOn("app.ActiveWindow get", {.occurrence = 4});  // zoom read, scroll row, scroll column, then view
+    automation::Registry servers;
+    other.RegisterIn(servers);
+    dialogs.messages.clear();
+    EXPECT_TRUE(Excel_Exe(0, list, o, RunServices{servers, dialogs}));
+    EXPECT_EQ(dialogs.messages, Lines{kPageLayoutMessage});
+}
+
+TEST_F(ExcelExeTest, NoServerMeansNoCalls) {
+    automation::Registry empty;
+    EXPECT_THROW(Excel_Exe(0, list, RunOptions{}, RunServices{empty, dialogs}), automation::Error);
+    EXPECT_TRUE(excel.log.empty());
+}
+
+}  // namespace
+}  // namespace normalise::testing

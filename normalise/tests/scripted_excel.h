@@ -1,0 +1,49 @@
+#pragma once
+// A scripted stand-in for "Excel.Application" that records every call made
+// on it ("object.Member kind args") and fails the calls a test names.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automation/error.h"
+#include "automation/registry.h"
+
+namespace normalise::testing {
+
+struct ScriptedSheet {
+    bool worksheet = true;  // false: a chart sheet
+    int zoom = 100;
+};
+
+struct ScriptedFailure {
+    int occurrence = 0;  // fail only the n-th matching call (1-based); 0: every one
+    automation::ErrorCode code = automation::ErrorCode::Failed;
+    std::string message = {};  // default: "Excel refused: <call>"
+};
+
+class ScriptedExcel {
+public:
+    // The workbook every Open opens.
+    std::vector<ScriptedSheet> sheets = {{}, {}};
+    int activeOnOpen = 1;  // position among all sheets
+
+    void FailOn(const std::string& call, ScriptedFailure failure = {});
+    void RegisterIn(automation::Registry& registry);
+
+    std::vector<std::string> log;
+    std::vector<std::string> opened;  // paths handed to Open
+    int instancesStarted = 0;
+    int liveObjects = 0;  // references handed out and not yet released
+
+    // Called by the scripted objects.
+    void Record(const std::string& call);
+    int active = 0;
+    bool isOpen = false;
+
+private:
+    std::map<std::string, ScriptedFailure> failures_;
+    std::map<std::string, int> seen_;
+};
+
+}  // namespace normalise::testing

@@ -1,0 +1,146 @@
+#include "platform/replacement_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "platform/error.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+std::string RandomSuffix() {
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device rd;
+    std::string s;
+    for (int i = 0; i < 12; ++i) s.push_back(digits[rd() % 36]);
+    return s;
+}
+
+std::string Utf8(const std::filesystem::path& p) {
+    const auto u8 = p.u8string();
+    return std::string(u8.begin(), u8.end());
+}
+
+[[noreturn]] void Fail(const std::filesystem::path& target, const char* what) {
+    throw Error(Utf8(target) + " に書き込めません (" + what + ")");
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
+    for (int attempt = 0; attempt < 16 && !handle_; ++attempt) {
+        temp_ = target_.parent_path() / std::filesystem::path(L".tidybook-" + std::filesystem::path(RandomSuffix()).wstring() + L".tmp");
+        HANDLE h = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (h != INVALID_HANDLE_VALUE) handle_ = h;
+        else if (GetLastError() != ERROR_FILE_EXISTS) Fail(target_, "temporary file");
+    }
+    if (!handle_) Fail(target_, "temporary file");
+}
+
+void ReplacementFile::Write(const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size), done = 0;
+        if (!WriteFile(handle_, p, chunk, &done, nullptr)) Fail(target_, "write");
+        p += done;
+        size -= done;
+        written_ += done;
+    }
+}
+
+void ReplacementFile::Commit() {
+    if (!FlushFileBuffers(handle_)) Fail(target_, "flush");
+    CloseHandle(handle_);
+    handle_ = nullptr;
+    const DWORD attrs = GetFileAttributesW(target_.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(temp_.c_str(), attrs);
+    if (!MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        Fail(target_, "rename");
+    temp_.clear();
+}
+
+void ReplacementFile::Discard() noexcept {
+    if (handle_) CloseHandle(handle_);
+    handle_ = nullptr;
+    if (!temp_.empty()) DeleteFileW(temp_.c_str());
+}
+
+#else
+
+ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
+    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+        temp_ = target_.parent_path() / (".tidybook-" + RandomSuffix() + ".tmp");
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno != EEXIST) {
+            temp_.clear();
+            Fail(target_, std::strerror(errno));
+        }
+    }
+    if (fd_ < 0) Fail(target_, "temporary file");
+}
+
+void ReplacementFile::Write(const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(target_, std::strerror(errno));
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        written_ += static_cast<std::uint64_t>(n);
+    }
+}
+
+void ReplacementFile::Commit() {
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0) {
+        // Keep the owner's file as it was: permissions and, where allowed, ownership.
+        if (::fchmod(fd_, st.st_mode & 07777) != 0) Fail(target_, std::strerror(errno));
+        if (::fchown(fd_, st.st_uid, st.st_gid) != 0) { /* not permitted for other users: keep ours */ }
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
+    if (::fsync(fd_) != 0) Fail(target_, std::strerror(errno));
+    if (::close(fd_) != 0) {
+        fd_ = -1;
+        Fail(target_, std::strerror(errno));
+    }
+    fd_ = -1;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(target_, std::strerror(errno));
+    temp_.clear();
+    // Make the rename itself durable.
+    const int dir = ::open(target_.parent_path().empty() ? "." : target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void ReplacementFile::Discard() noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+#endif
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// Writes a file's new content to a hidden temporary file beside it and, on
+// Commit, flushes it to disk and renames it over the target, keeping the
+// target's permissions. Until Commit succeeds the target is untouched; the
+// temporary file is removed on every path that does not commit.
+//
+// The temporary name starts with "." (hidden on POSIX; on Windows the hidden
+// attribute is set) and contains no ".xls", so a file left behind by a crash
+// is never taken for a workbook.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+class ReplacementFile {
+public:
+    explicit ReplacementFile(std::filesystem::path target);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    void Write(const void* data, std::size_t size);
+    void Write(const std::string& text) { Write(text.data(), text.size()); }
+    std::uint64_t Written() const { return written_; }
+    void Commit();
+
+    const std::filesystem::path& TemporaryPath() const { return temp_; }
+
+private:
+    void Discard() noexcept;
+
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    std::uint64_t written_ = 0;
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
+}  // namespace platform

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds everything and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/tools/setup-debian.sh"
+bash "$root/tools/build.sh"
+cd "$root/build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900
