@@ -1,0 +1,113 @@
+#include "listing/folder_access.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "listing/wildcard.h"
+#include "platform/error.h"
+
+namespace fs = std::filesystem;
+
+namespace listing {
+
+fs::path PathFromUtf8(const std::string& utf8) {
+#ifdef _WIN32
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return fs::path(utf8);
+#endif
+}
+
+std::string Utf8FromPath(const fs::path& path) {
+#ifdef _WIN32
+    const std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
+#else
+    return path.native();
+#endif
+}
+
+std::string SystemReason(const std::error_code& ec) {
+    const std::error_condition c = ec.default_error_condition();
+    if (c == std::errc::no_such_file_or_directory) return "見つかりません";
+    if (c == std::errc::permission_denied || c == std::errc::operation_not_permitted)
+        return "アクセスが拒否されました";
+    if (c == std::errc::not_a_directory) return "フォルダではありません";
+    if (c == std::errc::filename_too_long) return "名前が長すぎます";
+    if (c == std::errc::io_error) return "入出力エラーが発生しました";
+    return "システムエラー " + std::to_string(ec.value()) + " (" + ec.message() + ")";
+}
+
+std::string CurrentFolder() {
+    std::error_code ec;
+    const fs::path p = fs::current_path(ec);
+    if (ec) throw platform::Error("現在のフォルダを取得できません: " + SystemReason(ec));
+    return Utf8FromPath(p);
+}
+
+void ChangeFolder(const std::string& path, const std::string& shown) {
+    std::error_code ec;
+    fs::current_path(PathFromUtf8(path), ec);
+    if (ec) throw platform::Error("フォルダ '" + shown + "' に移動できません: " + SystemReason(ec));
+}
+
+namespace {
+
+// Hidden and system files are never listed. On POSIX a leading full stop
+// hides a name; entries that are not plain files (devices, pipes, sockets)
+// are the system's own and are skipped as well, so a run never opens one.
+bool IsListable(const fs::directory_entry& entry, const std::string& name) {
+    std::error_code ec;
+    if (!entry.is_regular_file(ec) || ec) return false;  // follows links; broken links fail
+#ifdef _WIN32
+    (void)name;
+    const DWORD attributes = GetFileAttributesW(entry.path().c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+#else
+    return !name.starts_with('.');
+#endif
+}
+
+}  // namespace
+
+std::vector<std::string> ReadFolder(const std::string& folder, const std::vector<std::string>& patterns) {
+    ChangeFolder(folder, folder);
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path("."), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = Utf8FromPath(it->path().filename());
+        if (IsListable(*it, name)) names.push_back(name);
+    }
+    if (ec) throw platform::Error("フォルダ '" + folder + "' を読み取れません: " + SystemReason(ec));
+
+    std::vector<std::string> listed;
+    for (const std::string& pattern : patterns)
+        for (const std::string& name : names)
+            if (MatchesWildcard(name, pattern)) listed.push_back(name);
+    return listed;
+}
+
+bool IsExistingFile(const std::string& name) {
+    std::error_code ec;
+    const fs::file_status s = fs::status(PathFromUtf8(name), ec);
+    return !ec && fs::exists(s) && !fs::is_directory(s);
+}
+
+}  // namespace listing
+
+#include "platform/text.h"
+
+namespace listing {
+
+bool SameFileName(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+    return platform::EqualsIgnoreCase(a, b);
+#else
+    return a == b;
+#endif
+}
+
+}  // namespace listing

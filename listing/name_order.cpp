@@ -1,0 +1,58 @@
+#include "listing/name_order.h"
+
+#include <cstdlib>
+
+#include <unicode/ucol.h>
+
+#include "platform/error.h"
+
+namespace listing {
+
+std::string EnvironmentCollationLocale() {
+    std::string name;
+    for (const char* var : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* value = std::getenv(var);
+        if (value && *value) {
+            name = value;
+            break;
+        }
+    }
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name == "C" || name == "POSIX") name.clear();
+    return name;
+}
+
+namespace {
+
+std::shared_ptr<UCollator> OpenCollator(const std::string& locale, UColAttributeValue strength) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* c = ucol_open(locale.c_str(), &status);
+    if (U_FAILURE(status)) {
+        // An unknown locale falls back inside ICU; a failure here means ICU's
+        // data is missing.
+        throw platform::Error(std::string("並べ替えの規則を読み込めません: ") + u_errorName(status));
+    }
+    ucol_setStrength(c, strength);
+    return std::shared_ptr<UCollator>(c, [](UCollator* p) { ucol_close(p); });
+}
+
+int Compare(const UCollator* c, std::string_view a, std::string_view b) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(c, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                static_cast<int32_t>(b.size()), &status);
+    if (U_FAILURE(status)) return 0;  // undecidable here: the byte tie-break decides
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+}  // namespace
+
+NameOrder::NameOrder(const std::string& locale)
+    : secondary_(OpenCollator(locale, UCOL_SECONDARY)), tertiary_(OpenCollator(locale, UCOL_TERTIARY)) {}
+
+bool NameOrder::operator()(std::string_view a, std::string_view b) const {
+    if (int r = Compare(secondary_.get(), a, b)) return r < 0;
+    if (int r = Compare(tertiary_.get(), a, b)) return r < 0;
+    return a < b;
+}
+
+}  // namespace listing

@@ -1,0 +1,30 @@
+#pragma once
+// The order in which the file list shows names: the user's locale,
+// without regard to letter case, as the window's list control sorts.
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct UCollator;
+
+namespace listing {
+
+// The collation locale of the environment, as the C library resolves it for
+// LC_COLLATE: LC_ALL, then LC_COLLATE, then LANG. Encoding and modifier are
+// dropped ("ja_JP.UTF-8" -> "ja_JP"); "C", "POSIX" and nothing give "" (the
+// root collation).
+std::string EnvironmentCollationLocale();
+
+class NameOrder {
+public:
+    explicit NameOrder(const std::string& locale = EnvironmentCollationLocale());
+    // Case-insensitive collation first (secondary strength); ties broken by
+    // full collation, then by bytes, so that the order is total.
+    bool operator()(std::string_view a, std::string_view b) const;
+
+private:
+    std::shared_ptr<UCollator> secondary_;
+    std::shared_ptr<UCollator> tertiary_;
+};
+
+}  // namespace listing

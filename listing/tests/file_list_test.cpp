@@ -1,0 +1,241 @@
+#include "listing/file_list.h"
+
+#include <filesystem>
+#include <optional>
+
+#include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "listing/tests/temp_folder.h"
+#include "platform/error.h"
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+namespace listing {
+namespace {
+
+std::string Cwd() { return fs::current_path().string(); }
+
+class FileListTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::current_path(root.Path()); }
+    void TearDown() override { fs::current_path(fs::temp_directory_path()); }
+    test::TempFolder root;
+};
+
+TEST_F(FileListTest, ListsMatchingPlainVisibleFilesInAlphabeticalOrder) {
+    for (const char* name : {"Book.xlsx", "Book.xls", "Book.xlsm", "Book.xlsb", "Book.xls.bak", "Book.csv",
+                             "b.xlsx", "A.xlsx", "c.xlsx", ".hidden.xlsx", ".~lock.Book.xlsx#"})
+        root.File(name);
+    root.Folder("Old.xlsx");
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo((root / "pipe.xlsx").c_str(), 0600), 0);  // a run must never open a pipe
+    fs::create_symlink(root / "Book.xlsx", root / "link.xlsx");
+    fs::create_symlink(root / "gone.xlsx", root / "dangling.xlsx");
+#endif
+
+    const FileList list;
+    EXPECT_EQ(list.Directory(), root.Path());
+    EXPECT_EQ(list.Mask(), "*.xls*");
+    Names expected = {"A.xlsx", "b.xlsx", "Book.xls", "Book.xls.bak", "Book.xlsb", "Book.xlsm", "Book.xlsx", "c.xlsx"};
+#ifndef _WIN32
+    expected.push_back("link.xlsx");
+#endif
+    EXPECT_EQ(list.Items(), expected);
+    EXPECT_EQ(list.Count(), static_cast<int>(expected.size()));
+    EXPECT_EQ(list.Item(1), "b.xlsx");
+    EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+TEST_F(FileListTest, FileMatchingTwoPatternsIsListedTwice) {
+    root.File("Book.xlsx");
+    root.File("Book.xlsm");
+    root.File("notes.csv");
+    FileList list;
+    list.ApplyFilePath("*.xlsx;*.CSV;*.xls*");
+    EXPECT_EQ(list.Mask(), "*.xlsx;*.CSV;*.xls*");
+    EXPECT_EQ(list.Items(), (Names{"Book.xlsm", "Book.xlsx", "Book.xlsx", "notes.csv"}));
+}
+
+// Every form of typed text, each applied to a fresh list of the root folder
+// (which holds Book.xlsx, notes.txt and sub/ with inner/ and two workbooks).
+TEST_F(FileListTest, ApplyFilePathTable) {
+    root.File("Book.xlsx");
+    root.File("notes.txt");
+    root.File("sub/Inner.xlsx");
+    root.File("sub/Data.xlsm");
+    root.Folder("sub/inner");
+    const std::string sub = root / "sub";
+
+    struct Case {
+        std::string text;
+        std::string folder;        // expected Directory; "" = unchanged with an error
+        std::string mask;
+        Names items;
+        std::string selected;      // expected selected item, "" for none
+        std::string errorNames;    // the path the error names
+        std::string reason = "見つかりません";
+    };
+    const Names rootItems = {"Book.xlsx"};
+    const Names subItems = {"Data.xlsm", "Inner.xlsx"};
+    const std::vector<Case> cases = {
+        {"", root.Path(), "*.xls*", rootItems, "", ""},
+        {sub, sub, "*.xls*", subItems, "", ""},
+        {sub + "/", sub, "*.xls*", subItems, "", ""},
+        {"sub", sub, "*.xls*", subItems, "", ""},
+        {"sub/", sub, "*.xls*", subItems, "", ""},
+        {"./sub/inner/..", sub, "*.xls*", subItems, "", ""},
+        {"/", "/", "*.xls*", {}, "", ""},
+        {sub + "/*.xlsx", sub, "*.xlsx", {"Inner.xlsx"}, "", ""},
+        {"*.XLSM", root.Path(), "*.XLSM", {}, "", ""},
+        {"sub/D?ta.*", sub, "D?ta.*", {"Data.xlsm"}, "", ""},
+        {sub + "/Inner.xlsx", sub, "*.xls*", subItems, "Inner.xlsx", ""},
+        {"notes.txt", root.Path(), "notes.txt", {"notes.txt"}, "notes.txt", ""},
+        {"missing", "", "", {}, "", "missing"},
+        {"missing/", "", "", {}, "", "missing"},
+        {root / "missing/Book.xlsx", "", "", {}, "", root / "missing"},
+        {"sub/missing.xlsx", "", "", {}, "", "sub/missing.xlsx"},
+        {"Book.xlsx/x", "", "", {}, "", "Book.xlsx", "フォルダではありません"},
+        {"missing/*.xlsx", "", "", {}, "", "missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.text + "'");
+        fs::current_path(root.Path());
+        FileList list;
+        if (c.folder.empty()) {
+            try {
+                list.ApplyFilePath(c.text);
+                ADD_FAILURE() << "no error";
+            } catch (const platform::Error& e) {
+                EXPECT_NE(std::string(e.what()).find("'" + c.errorNames + "'"), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(list.Directory(), root.Path());
+            EXPECT_EQ(list.Mask(), "*.xls*");
+            EXPECT_EQ(list.Items(), rootItems);
+        } else {
+            list.ApplyFilePath(c.text);
+            EXPECT_EQ(list.Directory(), c.folder);
+            EXPECT_EQ(list.Mask(), c.mask);
+            EXPECT_EQ(list.Items(), c.items);
+            EXPECT_EQ(list.ItemIndex() < 0 ? "" : list.Item(list.ItemIndex()), c.selected);
+        }
+        EXPECT_EQ(Cwd(), list.Directory());
+    }
+}
+
+#ifndef _WIN32
+TEST_F(FileListTest, FolderWithoutAccessIsRefusedAndNothingChanges) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    root.File("Book.xlsx");
+    root.File("locked/Secret.xlsx");
+    root.File("unreadable/Other.xlsx");
+    fs::permissions(root / "locked", fs::perms::none);
+    fs::permissions(root / "unreadable", fs::perms::owner_exec);  // can enter, cannot list
+    FileList list;
+    for (const char* text : {"locked", "unreadable"}) {
+        SCOPED_TRACE(text);
+        try {
+            list.ApplyFilePath(text);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("アクセスが拒否されました"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(list.Directory(), root.Path());
+        EXPECT_EQ(list.Items(), (Names{"Book.xlsx"}));
+        EXPECT_EQ(Cwd(), root.Path());
+    }
+}
+#endif
+
+TEST_F(FileListTest, MaskStaysForLaterFolders) {
+    root.File("a.xlsx");
+    root.File("a.xlsm");
+    root.File("sub/b.xlsx");
+    root.File("sub/b.xlsm");
+    FileList list;
+    list.ApplyFilePath("*.xlsx");
+    list.ApplyFilePath("sub");
+    EXPECT_EQ(list.Mask(), "*.xlsx");
+    EXPECT_EQ(list.Items(), (Names{"b.xlsx"}));
+    list.ApplyFilePath("..");
+    EXPECT_EQ(list.Items(), (Names{"a.xlsx"}));
+}
+
+// A reading is observable: files created after it are missing until the next one.
+TEST_F(FileListTest, ReadsOnlyWhenFolderOrMaskReallyChange) {
+    root.File("a.xlsx");
+    root.File("sub/s.xlsx");
+    FileList list;
+    int changes = 0;
+    list.SetChanged([&] { ++changes; });
+    root.File("new.xlsx");
+
+    for (const std::string& same : {root.Path(), root.Path() + "/", std::string("."), std::string("sub/.."),
+                                    std::string("*.xls*")}) {
+        list.ApplyFilePath(same);
+        EXPECT_EQ(list.Items(), (Names{"a.xlsx"})) << same;
+    }
+    EXPECT_EQ(changes, 0);
+
+    list.ApplyFilePath("*.XLS*");  // masks compare exactly
+    EXPECT_EQ(list.Items(), (Names{"a.xlsx", "new.xlsx"}));
+    EXPECT_EQ(changes, 1);
+
+    list.ApplyFilePath("sub");
+    EXPECT_EQ(list.Items(), (Names{"s.xlsx"}));
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(FileListTest, UpdatePicksUpChangesAndKeepsTheSelection) {
+    root.File("b.xlsx");
+    root.File("d.xlsx");
+    FileList list;
+    int changes = 0;
+    list.SetChanged([&] { ++changes; });
+    list.ApplyFilePath(root / "d.xlsx");
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);  // selection only, no reading
+
+    root.File("a.xlsx");
+    fs::remove(root / "b.xlsx");
+    list.Update();
+    EXPECT_EQ(list.Items(), (Names{"a.xlsx", "d.xlsx"}));
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(changes, 2);
+
+    // The selected entry's own path changes nothing, not even a reading.
+    root.File("c.xlsx");
+    list.ApplyFilePath(root / "d.xlsx");
+    EXPECT_EQ(list.Items(), (Names{"a.xlsx", "d.xlsx"}));
+    EXPECT_EQ(changes, 2);
+
+    fs::remove(root / "d.xlsx");
+    list.Update();
+    EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+TEST_F(FileListTest, UpdateOfAVanishedFolderFailsAndKeepsTheEntries) {
+    root.File("gone/a.xlsx");
+    fs::current_path(root / "gone");
+    FileList list;
+    fs::current_path(root.Path());
+    fs::remove_all(root / "gone");
+    try {
+        list.Update();
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "フォルダ '" + (root / "gone") + "' に移動できません: 見つかりません");
+    }
+    EXPECT_EQ(list.Items(), (Names{"a.xlsx"}));
+    // An absolute path still works from a list whose folder is gone.
+    list.ApplyFilePath(root.Path());
+    EXPECT_EQ(list.Directory(), root.Path());
+}
+
+}  // namespace
+}  // namespace listing
