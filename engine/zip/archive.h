@@ -1,0 +1,65 @@
+#pragma once
+// Reads a ZIP archive's directory and streams its entries, checking every
+// record, every size and every CRC, so that a damaged or hostile archive gives
+// an Error and never a crash, a hang or an unbounded allocation.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/zip/entry.h"
+#include "engine/zip/error.h"
+
+namespace engine::zip {
+
+// No part is inflated beyond this, whatever its entry declares.
+inline constexpr std::uint64_t kMaxPartSize = std::uint64_t{4} << 30;
+
+class PartReader {
+public:
+    virtual ~PartReader() = default;
+    // Reads up to n inflated bytes; 0 at the end. At the end the CRC and the
+    // size are checked against the directory; inflating more than the declared
+    // size is an error.
+    virtual std::size_t Read(char* buffer, std::size_t n) = 0;
+};
+
+// What follows the central directory, kept so that a rewritten archive ends
+// as the original did.
+struct ArchiveEnd {
+    std::uint64_t centralOffset = 0;
+    std::uint64_t centralSize = 0;
+    std::string comment;
+    bool zip64 = false;                 // the original has a ZIP64 end record
+    std::uint16_t zip64MadeBy = 45, zip64Needed = 45;
+    std::uint32_t zip64DiskCount = 1;   // as the original's ZIP64 locator says
+    bool countSaturated = false, sizeSaturated = false, offsetSaturated = false;
+};
+
+class Archive {
+public:
+    explicit Archive(const std::filesystem::path& path);  // reads and checks the directory; throws Error
+
+    const std::vector<Entry>& Entries() const { return entries_; }  // central directory order
+    // Part names compare ASCII-case-insensitively (OPC); nullptr if absent.
+    const Entry* Find(std::string_view name) const;
+    std::unique_ptr<PartReader> Open(const Entry& e) const;
+    std::string ReadAll(const Entry& e, std::size_t limit) const;  // Error if larger than limit
+    const std::filesystem::path& Path() const { return path_; }
+
+    const ArchiveEnd& End() const { return end_; }
+    std::uint64_t FileSize() const { return fileSize_; }
+
+private:
+    std::filesystem::path path_;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> index_;  // ASCII-lowercased name → entry
+    ArchiveEnd end_;
+    std::uint64_t fileSize_ = 0;
+};
+
+}  // namespace engine::zip

@@ -1,0 +1,133 @@
+#include "engine/zip/inflate_reader.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "engine/zip/bytes.h"
+#include "engine/zip/input_file.h"
+
+namespace engine::zip::detail {
+
+namespace {
+
+constexpr std::size_t kInputChunk = 64 * 1024;
+
+class EntryReader : public PartReader {
+public:
+    EntryReader(const std::filesystem::path& path, const Entry& e)
+        : file_(path), name_(e.name), method_(e.method), crcExpected_(e.crc32), dataOffset_(e.dataOffset),
+          compressed_(e.compressedSize), declared_(e.uncompressedSize) {
+        if (method_ == 8) {
+            if (inflateInit2(&zs_, -MAX_WBITS) != Z_OK) throw Error("メモリが足りません");
+            zInit_ = true;
+            input_.resize(kInputChunk);
+        }
+    }
+    ~EntryReader() override {
+        if (zInit_) inflateEnd(&zs_);
+    }
+
+    std::size_t Read(char* buffer, std::size_t n) override {
+        if (done_ || n == 0) return 0;
+        return method_ == 8 ? ReadDeflated(buffer, n) : ReadStored(buffer, n);
+    }
+
+private:
+    [[noreturn]] void Damaged() const { throw Error("圧縮データが壊れています (" + name_ + ")"); }
+    [[noreturn]] void TooLarge() const { throw Error("展開後のサイズが大きすぎます (" + name_ + ")"); }
+
+    void Finish() {
+        done_ = true;
+        if (produced_ != declared_ || crc_ != crcExpected_) Damaged();
+    }
+
+    void Account(const char* data, std::size_t n) {
+        crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(data), n);
+        produced_ += n;
+    }
+
+    std::size_t ReadStored(char* buffer, std::size_t n) {
+        const std::uint64_t remaining = declared_ - produced_;
+        if (remaining == 0) {
+            Finish();
+            return 0;
+        }
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, remaining));
+        file_.ReadAt(dataOffset_ + produced_, buffer, k);
+        Account(buffer, k);
+        if (produced_ == declared_) Finish();
+        return k;
+    }
+
+    // Gives inflate more compressed bytes; false when the entry's data is used up.
+    bool Refill() {
+        if (consumed_ == compressed_) return false;
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(kInputChunk, compressed_ - consumed_));
+        file_.ReadAt(dataOffset_ + consumed_, input_.data(), k);
+        consumed_ += k;
+        zs_.next_in = reinterpret_cast<Bytef*>(input_.data());
+        zs_.avail_in = static_cast<uInt>(k);
+        return true;
+    }
+
+    std::size_t ReadDeflated(char* buffer, std::size_t n) {
+        const std::uint64_t remaining = declared_ - produced_;
+        // Past the declared size only the end of the stream may follow.
+        char probe;
+        char* out = remaining == 0 ? &probe : buffer;
+        const std::size_t want = remaining == 0 ? 1
+                                                : static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                      {n, remaining, std::numeric_limits<uInt>::max()}));
+        zs_.next_out = reinterpret_cast<Bytef*>(out);
+        zs_.avail_out = static_cast<uInt>(want);
+        for (;;) {
+            if (zs_.avail_in == 0 && !Refill()) Damaged();
+            const int ret = inflate(&zs_, Z_NO_FLUSH);
+            const std::size_t got = want - zs_.avail_out;
+            if (ret == Z_STREAM_END) {
+                if (remaining == 0 && got > 0) TooLarge();
+                Account(out, got);
+                Finish();
+                return got;
+            }
+            if (ret != Z_OK && ret != Z_BUF_ERROR) Damaged();
+            if (got > 0) {
+                if (remaining == 0) TooLarge();
+                Account(out, got);
+                return got;
+            }
+            if (ret == Z_BUF_ERROR && zs_.avail_in != 0) Damaged();
+        }
+    }
+
+    InputFile file_;
+    std::string name_;
+    std::uint16_t method_;
+    std::uint32_t crcExpected_;
+    std::uint64_t dataOffset_, compressed_, declared_;
+    z_stream zs_{};
+    bool zInit_ = false;
+    std::vector<char> input_;
+    std::uint64_t consumed_ = 0, produced_ = 0;
+    uLong crc_ = 0;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void CheckReadable(const Entry& e) {
+    if (e.flags & (kFlagEncrypted | kFlagStrongEncryption)) throw Error("暗号化されたエントリがあります (" + e.name + ")");
+    if (e.method != 0 && e.method != 8) throw Error("対応していない圧縮方式です (" + e.name + ")");
+    if (e.uncompressedSize > kMaxPartSize) throw Error("展開後のサイズが大きすぎます (" + e.name + ")");
+    if (e.method == 0 && e.compressedSize != e.uncompressedSize) throw Error("圧縮データが壊れています (" + e.name + ")");
+}
+
+std::unique_ptr<PartReader> OpenPart(const std::filesystem::path& path, const Entry& e) {
+    CheckReadable(e);
+    return std::make_unique<EntryReader>(path, e);
+}
+
+}  // namespace engine::zip::detail

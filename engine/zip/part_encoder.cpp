@@ -1,0 +1,223 @@
+#include "engine/zip/part_encoder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "engine/zip/deflate_bits.h"
+#include "engine/zip/inflate_reader.h"
+#include "engine/zip/input_file.h"
+
+namespace engine::zip::detail {
+
+namespace {
+
+constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::uint64_t kWindow = 32 * 1024;
+
+uLong Crc(uLong crc, const char* data, std::size_t n) {
+    return crc32_z(crc, reinterpret_cast<const Bytef*>(data), n);
+}
+
+// zlib's deflate writing raw deflate data to a sink, counting and checksumming its input.
+class Deflater {
+public:
+    explicit Deflater(const Sink& sink) : sink_(sink), out_(kChunk) {
+        if (deflateInit2(&zs_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw Error("メモリが足りません");
+    }
+    ~Deflater() { deflateEnd(&zs_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    void Feed(const char* data, std::size_t n) {
+        crc_ = Crc(crc_, data, n);
+        fed_ += n;
+        while (n > 0) {
+            const std::size_t k = std::min<std::size_t>(n, std::numeric_limits<uInt>::max());
+            zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+            zs_.avail_in = static_cast<uInt>(k);
+            Run(Z_NO_FLUSH);
+            data += k;
+            n -= k;
+        }
+    }
+    // Z_SYNC_FLUSH ends byte-aligned with the stream still open; Z_FINISH ends it.
+    void Flush(int mode) { Run(mode); }
+
+    std::uint64_t Written() const { return written_; }
+    std::uint64_t Fed() const { return fed_; }
+    uLong CrcOfInput() const { return crc_; }
+
+private:
+    void Run(int flush) {
+        int ret;
+        do {
+            zs_.next_out = reinterpret_cast<Bytef*>(out_.data());
+            zs_.avail_out = static_cast<uInt>(out_.size());
+            ret = deflate(&zs_, flush);
+            if (ret == Z_STREAM_ERROR) throw Error("圧縮に失敗しました");
+            const std::size_t got = out_.size() - zs_.avail_out;
+            if (got) sink_(out_.data(), got);
+            written_ += got;
+        } while (zs_.avail_out == 0 || (flush == Z_FINISH && ret != Z_STREAM_END));
+    }
+
+    const Sink& sink_;
+    z_stream zs_{};
+    std::vector<char> out_;
+    std::uint64_t written_ = 0, fed_ = 0;
+    uLong crc_ = 0;
+};
+
+void CheckReplacement(const Entry& e, const Replacement& r) {
+    if (r.oldPrefixLength > e.uncompressedSize) throw Error("置き換えの範囲が部品の外にあります (" + e.name + ")");
+}
+
+EncodedPart Result(const Deflater& d, bool spliced = false, std::uint64_t boundaryBit = 0) {
+    EncodedPart p;
+    p.crc32 = static_cast<std::uint32_t>(d.CrcOfInput());
+    p.compressedSize = d.Written();
+    p.uncompressedSize = d.Fed();
+    p.spliced = spliced;
+    p.boundaryBit = boundaryBit;
+    return p;
+}
+
+// Whole re-compression from a streaming reader (which checks the old CRC).
+EncodedPart Recompress(const Archive& source, const Entry& e, const Replacement& r, const Sink& out) {
+    auto reader = source.Open(e);
+    Deflater d(out);
+    d.Feed(r.newPrefix.data(), r.newPrefix.size());
+    std::vector<char> buf(kChunk);
+    std::uint64_t skip = r.oldPrefixLength;
+    for (;;) {
+        const std::size_t n = reader->Read(buf.data(), buf.size());
+        if (n == 0) break;
+        const std::size_t s = static_cast<std::size_t>(std::min<std::uint64_t>(skip, n));
+        skip -= s;
+        d.Feed(buf.data() + s, n - s);
+    }
+    d.Flush(Z_FINISH);
+    return Result(d);
+}
+
+class Inflater {
+public:
+    Inflater() {
+        if (inflateInit2(&zs_, -MAX_WBITS) != Z_OK) throw Error("メモリが足りません");
+    }
+    ~Inflater() { inflateEnd(&zs_); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    z_stream* operator->() { return &zs_; }
+    z_stream* get() { return &zs_; }
+
+private:
+    z_stream zs_{};
+};
+
+}  // namespace
+
+std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r) {
+    const std::uint64_t size = r.newPrefix.size() + (e.uncompressedSize - std::min(r.oldPrefixLength, e.uncompressedSize));
+    // deflateBound's formula, in 64 bits, plus room for a reused tail and the padding blocks.
+    return size + (size >> 12) + (size >> 14) + (size >> 25) + 64 + e.compressedSize + 64;
+}
+
+EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
+                       bool allowSplice) {
+    CheckReplacement(e, r);
+    CheckReadable(e);
+    if (!allowSplice || e.method != 8 || e.uncompressedSize < kSpliceMinSize ||
+        r.oldPrefixLength + kWindow >= e.uncompressedSize)
+        return Recompress(source, e, r, out);
+
+    const auto damaged = [&]() { return Error("圧縮データが壊れています (" + e.name + ")"); };
+    InputFile file(source.Path());
+    Inflater inf;
+    Deflater d(out);
+    d.Feed(r.newPrefix.data(), r.newPrefix.size());
+
+    std::vector<char> in(kChunk), buf(kChunk);
+    std::uint64_t consumed = 0, produced = 0;
+    uLong oldCrc = 0;
+    const std::uint64_t threshold = r.oldPrefixLength + kWindow;
+    for (;;) {
+        if (inf->avail_in == 0) {
+            if (consumed == e.compressedSize) throw damaged();
+            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), e.compressedSize - consumed));
+            file.ReadAt(e.dataOffset + consumed, in.data(), k);
+            consumed += k;
+            inf->next_in = reinterpret_cast<Bytef*>(in.data());
+            inf->avail_in = static_cast<uInt>(k);
+        }
+        inf->next_out = reinterpret_cast<Bytef*>(buf.data());
+        inf->avail_out = static_cast<uInt>(buf.size());
+        // Z_BLOCK stops at each block boundary, where data_type tells the bit position.
+        const int ret = inflate(inf.get(), Z_BLOCK);
+        if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) throw damaged();
+        const std::size_t got = buf.size() - inf->avail_out;
+        if (got > e.uncompressedSize - produced)
+            throw Error("展開後のサイズが大きすぎます (" + e.name + ")");
+        oldCrc = Crc(oldCrc, buf.data(), got);
+        if (produced + got > r.oldPrefixLength) {
+            const std::size_t skip =
+                produced >= r.oldPrefixLength ? 0 : static_cast<std::size_t>(r.oldPrefixLength - produced);
+            d.Feed(buf.data() + skip, got - skip);
+        }
+        produced += got;
+
+        if (ret == Z_STREAM_END) {
+            // No usable boundary: everything has been re-compressed, so finish as a whole.
+            if (produced != e.uncompressedSize || oldCrc != e.crc32) throw damaged();
+            d.Flush(Z_FINISH);
+            return Result(d);
+        }
+        const int dataType = inf->data_type;
+        if ((dataType & 128) && !(dataType & 64) && produced >= threshold) break;
+    }
+
+    // The original's next block starts at this bit of its compressed data.
+    const std::uint64_t totalIn = consumed - inf->avail_in;
+    const std::uint64_t boundaryBit = totalIn * 8 - static_cast<std::uint64_t>(inf->data_type & 7);
+    const int residue = static_cast<int>(boundaryBit & 7);
+    std::uint64_t copyFrom = boundaryBit >> 3;
+
+    d.Flush(Z_SYNC_FLUSH);
+    BitWriter bits;
+    PutEmptyBlocks(bits, residue);
+    if (residue != 0) {
+        // Our pending low bits and the original's high bits share one byte.
+        char original;
+        file.ReadAt(e.dataOffset + copyFrom, &original, 1);
+        const auto keep = static_cast<std::uint8_t>(0xFFu << residue);
+        bits.Bytes().push_back(static_cast<char>(bits.PendingValue() | (static_cast<std::uint8_t>(original) & keep)));
+        ++copyFrom;
+    }
+    out(bits.Bytes().data(), bits.Bytes().size());
+    std::uint64_t written = d.Written() + bits.Bytes().size();
+
+    for (std::uint64_t pos = copyFrom; pos < e.compressedSize;) {
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), e.compressedSize - pos));
+        file.ReadAt(e.dataOffset + pos, in.data(), k);
+        out(in.data(), k);
+        pos += k;
+        written += k;
+    }
+
+    // CRC of the reused tail from the whole one and the head's: no need to inflate it.
+    const std::uint64_t restLength = e.uncompressedSize - produced;
+    const uLong restCrc = e.crc32 ^ crc32_combine(oldCrc, 0, static_cast<z_off_t>(restLength));
+    EncodedPart p;
+    p.crc32 = static_cast<std::uint32_t>(crc32_combine(d.CrcOfInput(), restCrc, static_cast<z_off_t>(restLength)));
+    p.compressedSize = written;
+    p.uncompressedSize = d.Fed() + restLength;
+    p.spliced = true;
+    p.boundaryBit = boundaryBit;
+    return p;
+}
+
+}  // namespace engine::zip::detail

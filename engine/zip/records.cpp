@@ -1,0 +1,166 @@
+#include "engine/zip/records.h"
+
+#include <algorithm>
+
+#include "engine/zip/bytes.h"
+#include "engine/zip/central_record.h"
+#include "engine/zip/extra_field.h"
+
+namespace engine::zip::detail {
+
+namespace {
+
+constexpr std::uint32_t kMax32 = 0xFFFFFFFFu;
+constexpr std::uint16_t kVersionZip64 = 45;
+constexpr std::uint16_t kVersionDeflate = 20;
+
+// A central record rebuilt from its parts with a new ZIP64 block holding
+// the values that do not fit in their 32-bit fields.
+std::string RebuildCentral(const Entry& e, const CentralLayout& l, std::uint32_t crc, std::uint64_t csize,
+                           std::uint64_t usize, std::uint64_t offset, std::uint16_t flags, std::uint16_t method,
+                           bool forceZip64Sizes) {
+    const std::string& old = e.centralRecord;
+    const bool bigU = forceZip64Sizes || usize >= kMax32, bigC = forceZip64Sizes || csize >= kMax32,
+               bigO = offset >= kMax32;
+    std::string zip64;
+    if (bigU) Put64(zip64, usize);
+    if (bigC) Put64(zip64, csize);
+    if (bigO) Put64(zip64, offset);
+    std::string extra = WithoutExtra(std::string_view(old).substr(l.ExtraStart(), l.extraLength), kZip64ExtraId);
+    if (!zip64.empty()) {
+        std::string block;
+        Put16(block, kZip64ExtraId);
+        Put16(block, static_cast<std::uint16_t>(zip64.size()));
+        extra = block + zip64 + extra;
+    }
+    if (extra.size() > 0xFFFF) throw Error("ZIP 形式が壊れています (拡張フィールドが大きすぎます)");
+
+    std::string r;
+    Put32(r, kCentralSig);
+    Put16(r, Get16(old.data() + 4));  // version made by
+    std::uint16_t needed = Get16(old.data() + 6);
+    if (method == 8) needed = std::max(needed, kVersionDeflate);
+    if (!zip64.empty()) needed = std::max(needed, kVersionZip64);
+    Put16(r, needed);
+    Put16(r, flags);
+    Put16(r, method);
+    r.append(old, 12, 4);  // time, date
+    Put32(r, crc);
+    Put32(r, bigC ? kMax32 : static_cast<std::uint32_t>(csize));
+    Put32(r, bigU ? kMax32 : static_cast<std::uint32_t>(usize));
+    Put16(r, static_cast<std::uint16_t>(l.nameLength));
+    Put16(r, static_cast<std::uint16_t>(extra.size()));
+    Put16(r, static_cast<std::uint16_t>(l.commentLength));
+    Put16(r, 0);             // disk
+    r.append(old, 36, 6);    // internal and external attributes
+    Put32(r, bigO ? kMax32 : static_cast<std::uint32_t>(offset));
+    r.append(old, kCentralHeaderSize, l.nameLength);
+    r += extra;
+    r.append(old, l.ExtraStart() + l.extraLength, l.commentLength);
+    return r;
+}
+
+}  // namespace
+
+std::string MovedCentralRecord(const Entry& e, std::uint64_t newOffset) {
+    const CentralLayout l = LayoutOf(e.centralRecord);
+    std::string r = e.centralRecord;
+    if (l.zip64Offset) {
+        Set64(r.data() + *l.zip64Offset, newOffset);
+        return r;
+    }
+    if (newOffset < kMax32) {
+        Set32(r.data() + 42, static_cast<std::uint32_t>(newOffset));
+        return r;
+    }
+    return RebuildCentral(e, l, e.crc32, e.compressedSize, e.uncompressedSize, newOffset, Get16(r.data() + 8),
+                          e.method, false);
+}
+
+std::string ChangedLocalHeader(const Entry& e, std::string_view old, bool zip64) {
+    const std::size_t nameLength = Get16(old.data() + 26), extraLength = Get16(old.data() + 28);
+    std::string extra = WithoutExtra(old.substr(kLocalHeaderSize + nameLength, extraLength), kZip64ExtraId);
+    if (zip64) {
+        std::string block;
+        Put16(block, kZip64ExtraId);
+        Put16(block, 16);
+        Put64(block, 0);  // sizes follow in the data descriptor
+        Put64(block, 0);
+        extra = block + extra;
+    }
+    if (extra.size() > 0xFFFF) throw Error("ZIP 形式が壊れています (拡張フィールドが大きすぎます)");
+    std::string h;
+    Put32(h, kLocalSig);
+    Put16(h, zip64 ? kVersionZip64 : kVersionDeflate);
+    Put16(h, static_cast<std::uint16_t>((e.flags & kFlagUtf8) | kFlagDescriptor));
+    Put16(h, 8);
+    h.append(old.substr(10, 4));  // time, date
+    Put32(h, 0);
+    Put32(h, zip64 ? kMax32 : 0);
+    Put32(h, zip64 ? kMax32 : 0);
+    Put16(h, static_cast<std::uint16_t>(nameLength));
+    Put16(h, static_cast<std::uint16_t>(extra.size()));
+    h.append(old.substr(kLocalHeaderSize, nameLength));
+    h += extra;
+    return h;
+}
+
+std::string DataDescriptor(const ChangedEntry& c) {
+    std::string d;
+    Put32(d, kDescriptorSig);
+    Put32(d, c.crc32);
+    if (c.zip64) {
+        Put64(d, c.compressedSize);
+        Put64(d, c.uncompressedSize);
+    } else {
+        Put32(d, static_cast<std::uint32_t>(c.compressedSize));
+        Put32(d, static_cast<std::uint32_t>(c.uncompressedSize));
+    }
+    return d;
+}
+
+std::string ChangedCentralRecord(const Entry& e, const ChangedEntry& c) {
+    const CentralLayout l = LayoutOf(e.centralRecord);
+    const auto flags = static_cast<std::uint16_t>((e.flags & kFlagUtf8) | kFlagDescriptor);
+    return RebuildCentral(e, l, c.crc32, c.compressedSize, c.uncompressedSize, c.localHeaderOffset, flags, 8,
+                          c.zip64);
+}
+
+std::string EndRecords(const ArchiveEnd& original, std::uint64_t count, std::uint64_t centralOffset,
+                       std::uint64_t centralSize) {
+    const bool zip64 = original.zip64 || count >= 0xFFFF || centralSize >= kMax32 || centralOffset >= kMax32;
+    std::string r;
+    if (zip64) {
+        const std::uint64_t recordOffset = centralOffset + centralSize;
+        Put32(r, kZip64EndSig);
+        Put64(r, kZip64EndSize - 12);
+        Put16(r, original.zip64 ? original.zip64MadeBy : kVersionZip64);
+        Put16(r, original.zip64 ? original.zip64Needed : kVersionZip64);
+        Put32(r, 0);
+        Put32(r, 0);
+        Put64(r, count);
+        Put64(r, count);
+        Put64(r, centralSize);
+        Put64(r, centralOffset);
+        Put32(r, kZip64LocatorSig);
+        Put32(r, 0);
+        Put64(r, recordOffset);
+        Put32(r, original.zip64 ? original.zip64DiskCount : 1);
+    }
+    // Fields the original left to the ZIP64 record stay saturated, so an unchanged archive ends identically.
+    const bool satCount = count >= 0xFFFF || (zip64 && original.countSaturated);
+    const bool satSize = centralSize >= kMax32 || (zip64 && original.sizeSaturated);
+    const bool satOffset = centralOffset >= kMax32 || (zip64 && original.offsetSaturated);
+    Put32(r, kEndSig);
+    Put16(r, 0);
+    Put16(r, 0);
+    Put16(r, satCount ? 0xFFFF : static_cast<std::uint16_t>(count));
+    Put16(r, satCount ? 0xFFFF : static_cast<std::uint16_t>(count));
+    Put32(r, satSize ? kMax32 : static_cast<std::uint32_t>(centralSize));
+    Put32(r, satOffset ? kMax32 : static_cast<std::uint32_t>(centralOffset));
+    Put16(r, static_cast<std::uint16_t>(original.comment.size()));
+    r += original.comment;
+    return r;
+}
+
+}  // namespace engine::zip::detail

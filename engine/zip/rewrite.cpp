@@ -1,0 +1,150 @@
+#include "engine/zip/rewrite.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "engine/zip/bytes.h"
+#include "engine/zip/inflate_reader.h"
+#include "engine/zip/input_file.h"
+#include "engine/zip/part_encoder.h"
+#include "engine/zip/records.h"
+#include "platform/replacement_file.h"
+
+namespace engine::zip {
+
+namespace {
+
+constexpr std::size_t kCopyChunk = 1 << 20;
+constexpr std::uint64_t kMax32 = 0xFFFFFFFFu;
+
+struct Plan {
+    std::vector<const Replacement*> change;  // per entry index, nullptr if unchanged
+    std::vector<std::size_t> fileOrder;      // entry indices by local header offset
+};
+
+Plan MakePlan(const Archive& source, const std::vector<Replacement>& changes) {
+    const auto& entries = source.Entries();
+    Plan plan;
+    plan.change.assign(entries.size(), nullptr);
+    for (const Replacement& r : changes) {
+        const Entry* e = source.Find(r.name);
+        if (!e) throw Error("置き換える部品がありません (" + r.name + ")");
+        const auto i = static_cast<std::size_t>(e - entries.data());
+        if (plan.change[i]) throw Error("同じ部品が二度置き換えられています (" + r.name + ")");
+        if (r.oldPrefixLength > e->uncompressedSize)
+            throw Error("置き換えの範囲が部品の外にあります (" + r.name + ")");
+        plan.change[i] = &r;
+    }
+    plan.fileOrder.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) plan.fileOrder[i] = i;
+    std::stable_sort(plan.fileOrder.begin(), plan.fileOrder.end(), [&](std::size_t a, std::size_t b) {
+        return entries[a].localHeaderOffset < entries[b].localHeaderOffset;
+    });
+    return plan;
+}
+
+void CopyRange(detail::InputFile& in, std::uint64_t from, std::uint64_t length, platform::ReplacementFile& out,
+               std::vector<char>& buf) {
+    while (length > 0) {
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), length));
+        in.ReadAt(from, buf.data(), k);
+        out.Write(buf.data(), k);
+        from += k;
+        length -= k;
+    }
+}
+
+// Inflates a written entry back from the temporary file; true if it gives the size and CRC recorded.
+bool Verify(const std::filesystem::path& temp, const Entry& original, const detail::ChangedEntry& c,
+            std::uint64_t dataOffset) {
+    Entry written = original;
+    written.method = 8;
+    written.flags = 0;
+    written.crc32 = c.crc32;
+    written.compressedSize = c.compressedSize;
+    written.uncompressedSize = c.uncompressedSize;
+    written.dataOffset = dataOffset;
+    try {
+        auto reader = detail::OpenPart(temp, written);
+        std::vector<char> buf(kCopyChunk);
+        while (reader->Read(buf.data(), buf.size()) > 0) {
+        }
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// A reused deflate tail that did not give the expected content.
+struct SpliceMismatch {
+    std::size_t index;
+};
+
+void WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::path& target,
+               const std::set<std::size_t>& noSplice) {
+    const auto& entries = source.Entries();
+    detail::InputFile in(source.Path());
+    platform::ReplacementFile out(target);
+    std::vector<char> buf(kCopyChunk);
+
+    std::vector<std::uint64_t> newOffset(entries.size());
+    std::vector<detail::ChangedEntry> changed(entries.size());
+    std::vector<std::uint64_t> changedDataOffset(entries.size());
+    std::vector<bool> spliced(entries.size());
+
+    for (std::size_t i : plan.fileOrder) {
+        const Entry& e = entries[i];
+        newOffset[i] = out.Written();
+        const Replacement* r = plan.change[i];
+        if (!r) {
+            CopyRange(in, e.localHeaderOffset, e.End() - e.localHeaderOffset, out, buf);
+            continue;
+        }
+        std::string oldHeader(static_cast<std::size_t>(e.dataOffset - e.localHeaderOffset), '\0');
+        in.ReadAt(e.localHeaderOffset, oldHeader.data(), oldHeader.size());
+        const std::uint64_t newSize = r->newPrefix.size() + (e.uncompressedSize - r->oldPrefixLength);
+        const bool zip64 = newSize >= kMax32 || detail::EncodedSizeBound(e, *r) >= kMax32;
+        const std::string header = detail::ChangedLocalHeader(e, oldHeader, zip64);
+        out.Write(header);
+        changedDataOffset[i] = out.Written();
+        const detail::Sink sink = [&out](const char* data, std::size_t n) { out.Write(data, n); };
+        const detail::EncodedPart p = detail::EncodePart(source, e, *r, sink, noSplice.count(i) == 0);
+        changed[i] = {p.crc32, p.compressedSize, p.uncompressedSize, newOffset[i], zip64};
+        spliced[i] = p.spliced;
+        out.Write(detail::DataDescriptor(changed[i]));
+    }
+
+    const std::uint64_t centralOffset = out.Written();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        out.Write(plan.change[i] ? detail::ChangedCentralRecord(entries[i], changed[i])
+                                 : detail::MovedCentralRecord(entries[i], newOffset[i]));
+    const std::uint64_t centralSize = out.Written() - centralOffset;
+    out.Write(detail::EndRecords(source.End(), entries.size(), centralOffset, centralSize));
+
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!plan.change[i] || Verify(out.TemporaryPath(), entries[i], changed[i], changedDataOffset[i])) continue;
+        if (spliced[i]) throw SpliceMismatch{i};
+        throw Error("書き込んだデータを確かめられませんでした (" + entries[i].name + ")");
+    }
+    out.Commit();
+}
+
+}  // namespace
+
+void Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target) {
+    const Plan plan = MakePlan(source, changes);
+    std::set<std::size_t> noSplice;
+    for (;;) {
+        try {
+            WriteOnce(source, plan, target, noSplice);
+            return;
+        } catch (const SpliceMismatch& m) {
+            // The reused tail was not what the directory promised: re-compress that part whole,
+            // which checks the original's data as it goes.
+            noSplice.insert(m.index);
+        }
+    }
+}
+
+}  // namespace engine::zip

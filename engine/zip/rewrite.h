@@ -1,0 +1,27 @@
+#pragma once
+// Saves an archive with some parts changed: unchanged entries are copied byte
+// for byte, changed ones re-compressed (splicing onto the original deflate
+// stream where only a small prefix changed), all through a temporary file that
+// replaces the target only once everything is written and verified.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/zip/archive.h"
+
+namespace engine::zip {
+
+// A changed part: its new content is newPrefix followed by the old content
+// from byte oldPrefixLength on. A whole new content is {name, text, oldUncompressedSize}.
+struct Replacement {
+    std::string name;
+    std::string newPrefix;
+    std::uint64_t oldPrefixLength = 0;
+};
+
+// Writes `source` with the replacements to `target` (normally source.Path()).
+// On any failure the target is untouched and no temporary file is left.
+void Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target);
+
+}  // namespace engine::zip
