@@ -1,0 +1,75 @@
+// Settings files in the encodings other programs leave them in. The expected
+// bytes come from Python's codecs (data/make_fixtures.py), not from our own.
+#include <gtest/gtest.h>
+
+#include "settings/ini_file.h"
+#include "settings/text_encoding.h"
+#include "temp_dir.h"
+
+namespace {
+
+using settings::IniFile;
+using settings_test::ReadBytes;
+using settings_test::WriteBytes;
+
+std::string Fixture(const std::string& name) { return ReadBytes(std::string(SETTINGS_TEST_DATA) + "/" + name); }
+
+class EncodingTest : public settings_test::TempDirTest {
+protected:
+    std::string Copy(const std::string& fixture) {
+        const auto path = PathOf("t.INI");
+        WriteBytes(path, Fixture(fixture));
+        return path;
+    }
+};
+
+TEST_F(EncodingTest, Cp932FileIsReadAndWrittenBackInCp932) {
+    const auto path = Copy("cp932.ini");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Dir", "EditFileDir", ""), "D:\\データ\\表計算ソフト");
+    EXPECT_EQ(ini.ReadInteger("zoom", "editzoom", 0), 150);
+    ini.WriteString("Dir", "EditFileDir", "E:\\共有\\予定表");
+    ini.WriteBool("Zoom", "RadioButtonZoom3", true);
+    EXPECT_EQ(ReadBytes(path), Fixture("cp932-after.ini"));
+    EXPECT_EQ(ini.ReadString("Dir", "EditFileDir", ""), "E:\\共有\\予定表");
+}
+
+TEST_F(EncodingTest, CharacterCp932CannotHoldTurnsTheWholeFileUtf8) {
+    const auto path = Copy("cp932.ini");
+    IniFile ini(path);
+    ini.WriteString("Dir", "EditFileDir", "D:\\データ\\한글");
+    EXPECT_EQ(ReadBytes(path), Fixture("cp932-to-utf8.ini"));
+    EXPECT_EQ(ini.ReadString("Dir", "EditFileDir", ""), "D:\\データ\\한글");
+    // Once UTF-8, it stays so.
+    ini.WriteString("Dir", "EditFileDir", "D:\\データ");
+    EXPECT_EQ(settings::DetectEncoding(ReadBytes(path)), settings::Encoding::Utf8);
+}
+
+TEST_F(EncodingTest, OneWayMappingsDoNotCountAsFitting) {
+    // U+301C would be written as 0x8160, which reads back as U+FF5E.
+    EXPECT_FALSE(settings::EncodeCp932("〜").has_value());
+    EXPECT_EQ(settings::EncodeCp932("～"), std::optional<std::string>("\x81\x60"));
+}
+
+TEST_F(EncodingTest, Utf16FileStaysUtf16) {
+    const auto path = Copy("utf16.ini");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Dir", "EditFileDir", ""), "C:\\Users\\山田\\ブック");
+    EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), -5);
+    ini.WriteInteger("Form", "Top", 32);
+    ini.WriteBool("Sheet", "RadioButtonSheet1", false);
+    EXPECT_EQ(ReadBytes(path), Fixture("utf16-after.ini"));
+}
+
+TEST_F(EncodingTest, Utf8KeepsItsByteOrderMarkOrItsAbsence) {
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+        const auto path = PathOf("u.INI");
+        WriteBytes(path, bom + "[Dir]\r\nEditFileDir=C:\\表\r\n");
+        IniFile ini(path);
+        EXPECT_EQ(ini.ReadString("Dir", "EditFileDir", ""), "C:\\表");
+        ini.WriteString("Dir", "EditFileDir", "C:\\한");
+        EXPECT_EQ(ReadBytes(path), bom + "[Dir]\r\nEditFileDir=C:\\한\r\n");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "settings/text_encoding.h"
+
+#include "platform/text.h"
+
+namespace settings {
+
+namespace {
+
+std::string DecodeUtf16Le(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size() / 2);
+    auto unit = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    };
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                out.push_back(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(u >= 0xD800 && u <= 0xDFFF ? U'\uFFFD' : u);
+    }
+    if (i < bytes.size()) out.push_back(U'\uFFFD');
+    return platform::Utf32ToUtf8(out);
+}
+
+std::string EncodeUtf16Le(std::string_view utf8) {
+    std::string out;
+    auto put = [&](char32_t u) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    };
+    for (char32_t c : platform::Utf8ToUtf32(utf8)) {
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        for (int k = 1; k < len; ++k) {
+            const auto cb = static_cast<unsigned char>(s[i + k]);
+            if ((cb & 0xC0) != 0x80) return false;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if ((len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && c < 0x10000) || c > 0x10FFFF ||
+            (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+Encoding DetectEncoding(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE")) return Encoding::Utf16Le;
+    if (bytes.starts_with("\xEF\xBB\xBF")) return Encoding::Utf8Bom;
+    return IsValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp932;
+}
+
+std::string_view ByteOrderMark(Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf8Bom: return "\xEF\xBB\xBF";
+    case Encoding::Utf16Le: return "\xFF\xFE";
+    default: return {};
+    }
+}
+
+std::size_t UnitSize(Encoding encoding) { return encoding == Encoding::Utf16Le ? 2 : 1; }
+
+std::string Decode(std::string_view bytes, Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf16Le: return DecodeUtf16Le(bytes);
+    case Encoding::Cp932: return DecodeCp932(bytes);
+    default: return platform::Utf32ToUtf8(platform::Utf8ToUtf32(bytes));
+    }
+}
+
+std::optional<std::string> Encode(std::string_view utf8, Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf16Le: return EncodeUtf16Le(utf8);
+    case Encoding::Cp932: return EncodeCp932(utf8);
+    default: return std::string(utf8);
+    }
+}
+
+}  // namespace settings

@@ -1,0 +1,36 @@
+#pragma once
+// The encodings a settings file may come in, and conversion to and from the
+// UTF-8 used inside the program.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+enum class Encoding {
+    Utf8,     // no byte-order mark
+    Utf8Bom,
+    Utf16Le,  // with byte-order mark
+    Cp932,    // Shift_JIS as Windows writes it (the Japanese ANSI code page)
+};
+
+// Byte-order mark first; otherwise valid UTF-8 is UTF-8 and anything else is
+// taken to be code page 932.
+Encoding DetectEncoding(std::string_view bytes);
+std::string_view ByteOrderMark(Encoding encoding);
+// Bytes per code unit: lines are split on whole units only.
+std::size_t UnitSize(Encoding encoding);
+
+bool IsValidUtf8(std::string_view bytes);
+
+// Text without its byte-order mark to UTF-8; undecodable bytes become U+FFFD.
+std::string Decode(std::string_view bytes, Encoding encoding);
+// UTF-8 to the encoding (no byte-order mark added); nothing when a character
+// cannot be held or would not read back as the same character.
+std::optional<std::string> Encode(std::string_view utf8, Encoding encoding);
+
+// Code page 932 conversions; the system's converter does the work.
+std::string DecodeCp932(std::string_view bytes);
+std::optional<std::string> EncodeCp932(std::string_view utf8);
+
+}  // namespace settings
