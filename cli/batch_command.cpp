@@ -1,0 +1,42 @@
+#include "cli/batch_command.h"
+
+#include <exception>
+
+#include "cli/console_dialogs.h"
+#include "listing/file_list.h"
+#include "listing/folder_access.h"
+#include "normalise/batch_exe.h"
+
+namespace cli {
+
+int RunBatch(const Arguments& arguments, const automation::Registry& servers, std::ostream& out, std::ostream& err) {
+    ConsoleDialogs dialogs(out, err);
+
+    listing::FileList list;
+    try {
+        // The window would list a file's whole folder and run over all of it;
+        // on a command line that would touch far more than was named.
+        if (listing::IsExistingFile(arguments.folder))
+            throw platform::Error("'" + arguments.folder + "' はフォルダではありません");
+        list.ApplyFilePath(arguments.folder);
+    } catch (const std::exception& e) {
+        dialogs.ShowError(e.what());
+        return kBadUsage;
+    }
+
+    bool allSaved = true;
+    const normalise::RunServices services{servers, dialogs, [&](const std::string& path, bool saved) {
+                                              out << path << ": " << (saved ? "保存しました" : "保存できませんでした")
+                                                  << std::endl;
+                                              allSaved = allSaved && saved;
+                                          }};
+    try {
+        normalise::Batch_Exe(list, arguments.options, services);
+    } catch (const std::exception& e) {
+        dialogs.ShowError(e.what());
+        return kFailed;
+    }
+    return allSaved ? kSuccess : kFailed;
+}
+
+}  // namespace cli

@@ -1,0 +1,96 @@
+#include "cli/arguments.h"
+
+#include <gtest/gtest.h>
+
+namespace cli {
+namespace {
+
+using normalise::CellChoice;
+using normalise::RunOptions;
+using normalise::SheetChoice;
+using normalise::ViewChoice;
+using normalise::ZoomChoice;
+
+RunOptions Options(SheetChoice s, CellChoice c, ViewChoice v, ZoomChoice z, std::string text = "") {
+    RunOptions o;
+    o.sheet = s;
+    o.cell = c;
+    o.view = v;
+    o.zoom = z;
+    o.zoomText = std::move(text);
+    return o;
+}
+
+TEST(ParseArguments, ValidCommandLines) {
+    struct Case {
+        std::vector<std::string> args;
+        RunOptions options;
+        std::string folder;
+    } cases[] = {
+        {{"books"}, RunOptions{}, "books"},  // the window's design selection
+        {{"--sheet", "unchanged", "--cell", "unchanged", "--view", "unchanged", "--zoom", "unchanged", "d"},
+         Options(SheetChoice::Unchanged, CellChoice::Unchanged, ViewChoice::Unchanged, ZoomChoice::Unchanged), "d"},
+        {{"--sheet=first", "--cell=a1", "--view=pagebreak", "--zoom=100", "d"},
+         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::PageBreakPreview, ZoomChoice::Zoom100), "d"},
+        {{"d", "--view", "pagelayout", "--zoom", "10"},
+         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::PageLayout, ZoomChoice::Specified, "10"), "d"},
+        {{"--view", "normal", "--zoom", "400", "d"},
+         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::Normal, ZoomChoice::Specified, "400"), "d"},
+        {{"--zoom", "unchanged", "--zoom", "75", "d"},  // the last one counts
+         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::Normal, ZoomChoice::Specified, "75"), "d"},
+        {{"--", "--odd-name"}, RunOptions{}, "--odd-name"},
+        {{"-"}, RunOptions{}, "-"},
+        {{"/data/売上/*.xlsx"}, RunOptions{}, "/data/売上/*.xlsx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Arguments a = ParseArguments(c.args);
+        EXPECT_FALSE(a.help);
+        EXPECT_EQ(a.options, c.options);
+        EXPECT_EQ(a.folder, c.folder);
+    }
+}
+
+TEST(ParseArguments, HelpNeedsNoFolder) {
+    EXPECT_TRUE(ParseArguments({"--help"}).help);
+    EXPECT_TRUE(ParseArguments({"-h", "--zoom", "50"}).help);
+    const std::string help = HelpText();
+    for (const char* option : {"--sheet first|unchanged", "--cell a1|unchanged",
+                               "--view normal|pagebreak|pagelayout|unchanged", "--zoom 100|unchanged|N", "--help"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(ParseArguments, BadUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // a part of the message
+    } cases[] = {
+        {{}, "対象フォルダを指定してください"},
+        {{"a", "b"}, "1つだけ"},
+        {{""}, "空です"},
+        {{"--sheet", "last", "d"}, "--sheet には first か unchanged"},
+        {{"--cell", "B2", "d"}, "--cell には a1 か unchanged"},
+        {{"--view", "Normal", "d"}, "--view には"},
+        {{"--zoom", "9", "d"}, "'9'"},
+        {{"--zoom", "401", "d"}, "10-400"},
+        {{"--zoom", "abc", "d"}, "'abc'"},
+        {{"--zoom", "", "d"}, "--zoom には"},
+        {{"--zoom", " 50", "d"}, "--zoom には"},
+        {{"--zoom", "$64", "d"}, "--zoom には"},
+        {{"--zoom"}, "--zoom の値がありません"},
+        {{"--colour", "red", "d"}, "不明なオプションです: '--colour'"},
+        {{"-v", "d"}, "不明なオプション"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        try {
+            ParseArguments(c.args);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cli
