@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -17,9 +18,8 @@ namespace {
 class RunBatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("cli-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        folder = fs::temp_directory_path() / ("cli-test-" + std::to_string(std::random_device()()));
+        ASSERT_TRUE(fs::create_directory(folder));
         fs::create_directories(folder / "empty");
         std::ofstream(folder / "Book.xlsx") << "x";
         fs::current_path(folder);
