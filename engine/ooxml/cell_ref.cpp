@@ -1,0 +1,32 @@
+#include "engine/ooxml/cell_ref.h"
+
+namespace engine::ooxml {
+
+std::optional<CellRef> ParseCellRef(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '$') ++i;
+    long column = 0;
+    const std::size_t letters = i;
+    for (; i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z')); ++i) {
+        column = column * 26 + ((text[i] | 0x20) - 'a' + 1);
+        if (column > kMaxColumn) return std::nullopt;
+    }
+    if (i == letters) return std::nullopt;
+    if (i < text.size() && text[i] == '$') ++i;
+    long row = 0;
+    const std::size_t digits = i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        row = row * 10 + (text[i] - '0');
+        if (row > kMaxRow) return std::nullopt;
+    }
+    if (i == digits || i != text.size() || row == 0) return std::nullopt;
+    return CellRef{static_cast<int>(column), static_cast<int>(row)};
+}
+
+std::string FormatCellRef(const CellRef& ref) {
+    std::string letters;
+    for (int c = ref.column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return letters + std::to_string(ref.row);
+}
+
+}  // namespace engine::ooxml

@@ -1,0 +1,57 @@
+#include "engine/ooxml/content_types.h"
+
+#include "engine/ooxml/xml_scanner.h"
+
+namespace engine::ooxml {
+
+namespace {
+
+std::string AsciiLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+class ContentTypesReader : public XmlHandler {
+public:
+    explicit ContentTypesReader(ContentTypes& types) : types_(types) {}
+
+    void StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, std::uint64_t,
+                      std::uint64_t) override {
+        std::string_view key, type;
+        for (const XmlAttribute& a : attributes) {
+            if (a.name.local == "Extension" || a.name.local == "PartName") key = a.value;
+            else if (a.name.local == "ContentType") type = a.value;
+        }
+        if (name.local == "Default") types_.defaults[AsciiLower(key)] = type;
+        else if (name.local == "Override") {
+            if (!key.empty() && key.front() == '/') key.remove_prefix(1);
+            types_.overrides[AsciiLower(key)] = type;
+        }
+    }
+    void EndElement(const XmlName&, std::uint64_t, std::uint64_t) override {}
+
+private:
+    ContentTypes& types_;
+};
+
+}  // namespace
+
+std::string ContentTypes::Of(std::string_view partName) const {
+    if (const auto it = overrides.find(AsciiLower(partName)); it != overrides.end()) return it->second;
+    const auto dot = partName.rfind('.');
+    if (dot != std::string_view::npos && partName.find('/', dot) == std::string_view::npos)
+        if (const auto it = defaults.find(AsciiLower(partName.substr(dot + 1))); it != defaults.end()) return it->second;
+    return {};
+}
+
+ContentTypes ReadContentTypes(std::string_view xml) {
+    ContentTypes types;
+    ContentTypesReader reader(types);
+    XmlScanner scanner(reader);
+    scanner.Feed(xml.data(), xml.size(), true);
+    return types;
+}
+
+}  // namespace engine::ooxml

@@ -1,0 +1,27 @@
+#pragma once
+// Package relationships (_rels/*.rels) and how their targets name parts.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::ooxml {
+
+struct Relationship {
+    std::string id;
+    std::string type;
+    std::string target;
+    bool external = false;
+};
+
+std::vector<Relationship> ReadRelationships(std::string_view xml);
+
+// "_rels/.rels" for the package (""), "xl/_rels/workbook.xml.rels" for "xl/workbook.xml".
+std::string RelationshipsPartName(std::string_view partName);
+// The part a target names, as a ZIP entry name: relative to the source
+// part's folder, or from the package root when it starts with "/";
+// "%XX" escapes decoded, "." and ".." resolved (never above the root).
+std::string ResolveTarget(std::string_view sourcePart, std::string_view target);
+// The last segment of a relationship type URI ("officeDocument", "worksheet").
+std::string_view TypeTail(std::string_view type);
+
+}  // namespace engine::ooxml

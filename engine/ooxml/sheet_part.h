@@ -1,0 +1,62 @@
+#pragma once
+// A sheet part (worksheet, chart sheet, dialog sheet, macro sheet): its
+// <sheetViews> with each <sheetView>, <pane> and <selection>. Only the
+// beginning of the part is read, up to the end of the view elements (or to
+// the first element that must follow them when they are absent).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ooxml/edits.h"
+#include "engine/ooxml/view_element.h"
+
+namespace engine::ooxml {
+
+enum class SheetKind { Worksheet, Chartsheet, Dialogsheet, Macrosheet };
+
+struct SheetView {
+    ViewElement view;                     // <sheetView>
+    std::optional<ViewElement> pane;      // <pane>, worksheets only
+    std::vector<ViewElement> selections;  // found ones, then any added (not Present)
+    std::uint64_t selectionInsertAt = 0;  // after the last pane/selection, else after the start tag
+};
+
+struct SheetPart {
+    std::string name;    // part name in the package
+    SheetKind kind = SheetKind::Worksheet;
+    std::string prefix;  // the main namespace's prefix as this part writes it
+    std::string text;    // the part's beginning as read: enough for every edit
+
+    bool hasSheetViews = false;
+    std::uint64_t sheetViewsOffset = 0;
+    std::string sheetViewsTag;
+    std::uint64_t insertAt = 0;    // where a missing <sheetViews> goes
+    std::vector<SheetView> views;  // every <sheetView>, then any added one
+
+    // The first view of that workbook view, or nullptr.
+    SheetView* View(unsigned workbookViewId);
+    const SheetView* View(unsigned workbookViewId) const;
+    // As View, adding an empty view (defaults only) when there is none.
+    SheetView& EnsureView(unsigned workbookViewId);
+};
+
+// Reads the next bytes of the part into the buffer; 0 at its end.
+using ChunkReader = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+// Raises ooxml::Error for malformed XML or a part that is not a sheet.
+SheetPart ReadSheetPart(const ChunkReader& read, std::string name, SheetKind kind);
+SheetPart ReadSheetPart(std::string_view xml, std::string name, SheetKind kind);
+
+// The edit of the part's beginning that writes the views as they now are,
+// or nothing when no view changed.
+std::optional<PrefixEdit> SheetPartEdit(const SheetPart& part);
+
+// Attribute orders of the schema, for attributes added to a tag.
+std::span<const std::string_view> SheetViewOrder(SheetKind kind);
+std::span<const std::string_view> PaneOrder();
+std::span<const std::string_view> SelectionOrder();
+
+}  // namespace engine::ooxml

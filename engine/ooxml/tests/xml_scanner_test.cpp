@@ -1,0 +1,70 @@
+#include "engine/ooxml/xml_scanner.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/ooxml/error.h"
+
+namespace engine::ooxml {
+namespace {
+
+struct Recorder : XmlHandler {
+    std::string doc;
+    std::vector<std::string> events;
+    void StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, std::uint64_t offset,
+                      std::uint64_t length) override {
+        std::string e = "start " + std::string(name.prefix) + "|" + std::string(name.local) + " " +
+                        doc.substr(offset, length);
+        for (const auto& a : attributes) e += " [" + std::string(a.name.local) + "=" + std::string(a.value) + "]";
+        events.push_back(e);
+    }
+    void EndElement(const XmlName& name, std::uint64_t offset, std::uint64_t length) override {
+        events.push_back("end " + std::string(name.local) + " " + std::to_string(offset) + " " +
+                         doc.substr(offset, length));
+    }
+};
+
+std::vector<std::string> Scan(const std::string& doc, std::size_t chunk) {
+    Recorder r;
+    r.doc = doc;
+    XmlScanner scanner(r);
+    for (std::size_t at = 0; at < doc.size(); at += chunk)
+        scanner.Feed(doc.data() + at, std::min(chunk, doc.size() - at), at + chunk >= doc.size());
+    return r.events;
+}
+
+TEST(XmlScanner, ReportsExactTagBytesWhateverTheChunking) {
+    const std::string doc = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<x:a xmlns:x=\"u\" k=\"&amp;1\"><x:b/><c  q='2' >t</c></x:a>";
+    const std::vector<std::string> expected = {
+        "start x|a <x:a xmlns:x=\"u\" k=\"&amp;1\"> [k=&1]",
+        "start x|b <x:b/>",
+        "end b 60 ",
+        "start |c <c  q='2' > [q=2]",
+        "end c 72 </c>",
+        "end a 76 </x:a>",
+    };
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, doc.size()}) EXPECT_EQ(Scan(doc, chunk), expected) << chunk;
+}
+
+TEST(XmlScanner, RefusesDtdsAndEntityDeclarations) {
+    const char* refused[] = {
+        "<!DOCTYPE a><a/>",
+        "<!DOCTYPE a [<!ENTITY e \"xx\">]><a>&e;</a>",
+        "<!DOCTYPE a SYSTEM \"http://example.com/a.dtd\"><a/>",
+    };
+    for (const char* doc : refused) {
+        try {
+            Scan(doc, 4096);
+            ADD_FAILURE() << doc;
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("安全のため"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(Scan("<a><b></a>", 4096), Error);
+    EXPECT_THROW(Scan("<a>&undefined;</a>", 4096), Error);
+}
+
+}  // namespace
+}  // namespace engine::ooxml

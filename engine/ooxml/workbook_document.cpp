@@ -1,0 +1,136 @@
+#include "engine/ooxml/workbook_document.h"
+
+#include <fstream>
+#include <map>
+
+#include "engine/ooxml/error.h"
+#include "engine/ooxml/package.h"
+#include "engine/ooxml/relationships.h"
+#include "engine/zip/zip.h"
+
+namespace engine::ooxml {
+
+namespace {
+
+constexpr std::size_t kMaxRelationships = 16u << 20;
+
+std::string FileName(const std::filesystem::path& path) {
+    const auto u8 = path.filename().u8string();
+    return std::string(u8.begin(), u8.end());
+}
+
+[[noreturn]] void CannotOpen(const std::filesystem::path& path, const std::string& reason) {
+    throw Error("ブック「" + FileName(path) + "」を開けません: " + reason);
+}
+
+std::optional<SheetKind> KindOf(std::string_view relationshipType) {
+    const std::string_view tail = TypeTail(relationshipType);
+    if (tail == "worksheet") return SheetKind::Worksheet;
+    if (tail == "chartsheet") return SheetKind::Chartsheet;
+    if (tail == "dialogsheet") return SheetKind::Dialogsheet;
+    if (tail == "xlMacrosheet" || tail == "xlIntlMacrosheet" || tail == "macrosheet") return SheetKind::Macrosheet;
+    return std::nullopt;
+}
+
+ChunkReader ReaderOf(zip::PartReader& reader) {
+    return [&reader](char* buffer, std::size_t size) { return reader.Read(buffer, size); };
+}
+
+// Excel saves no file marked read-only; neither do we, and a file we may
+// not open for writing is refused before anything is written.
+void CheckWritable(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto perms = std::filesystem::status(path, ec).permissions();
+    if (!ec && (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+        throw Error("ブック「" + FileName(path) + "」は読み取り専用のため保存できません");
+    std::fstream probe(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!probe) throw Error("ブック「" + FileName(path) + "」に書き込む権限がないため保存できません");
+}
+
+}  // namespace
+
+WorkbookDocument::WorkbookDocument(std::filesystem::path path) : path_(std::move(path)) { Load(); }
+
+WorkbookDocument::~WorkbookDocument() = default;
+
+void WorkbookDocument::Load() {
+    FileKind kind;
+    try {
+        kind = SniffFile(path_);
+    } catch (const Error& e) {
+        CannotOpen(path_, e.what());
+    }
+    switch (kind) {
+        case FileKind::Zip: break;
+        case FileKind::EncryptedPackage: CannotOpen(path_, "パスワードで保護（暗号化）されたブックです");
+        case FileKind::LegacyWorkbook:
+            CannotOpen(path_, "Excel 97-2003 形式（.xls）のブックです。この形式にはまだ対応していません");
+        case FileKind::DamagedCompound: CannotOpen(path_, "ファイルが壊れています（複合ファイルの構造が読めません）");
+        case FileKind::NotWorkbook: CannotOpen(path_, "Excel のブックではありません");
+    }
+
+    try {
+        archive_ = std::make_unique<zip::Archive>(path_);
+        const WorkbookLocation location = LocateWorkbook(*archive_);
+        if (location.kind == PackageKind::NotWorkbook) CannotOpen(path_, "Excel のブックではありません");
+        if (location.kind == PackageKind::BinaryWorkbook)
+            CannotOpen(path_, "バイナリ形式（.xlsb）のブックです。この形式にはまだ対応していません");
+
+        {
+            const auto reader = archive_->Open(*archive_->Find(location.part));
+            workbook_ = ReadWorkbookPart(ReaderOf(*reader), location.part);
+        }
+        std::map<std::string, Relationship> relationships;
+        if (const zip::Entry* rels = archive_->Find(RelationshipsPartName(location.part)))
+            for (Relationship& r : ReadRelationships(archive_->ReadAll(*rels, kMaxRelationships)))
+                relationships.emplace(r.id, std::move(r));
+
+        sheets_.clear();
+        for (const SheetEntry& entry : workbook_.sheets) {
+            const auto it = relationships.find(entry.relationshipId);
+            if (it == relationships.end() || it->second.external)
+                throw Error("シート「" + entry.name + "」の参照先がありません");
+            const auto kind = KindOf(it->second.type);
+            if (!kind) throw Error("シート「" + entry.name + "」の種類が分かりません");
+            const zip::Entry* part = archive_->Find(ResolveTarget(location.part, it->second.target));
+            if (!part) throw Error("シート「" + entry.name + "」の部品がありません");
+            const auto reader = archive_->Open(*part);
+            sheets_.push_back({entry, ReadSheetPart(ReaderOf(*reader), part->name, *kind)});
+        }
+    } catch (const zip::Error& e) {
+        CannotOpen(path_, std::string("ファイルが壊れています（") + e.what() + "）");
+    } catch (const Error& e) {
+        const std::string message = e.what();
+        if (message.rfind("ブック「", 0) == 0) throw;  // already worded for the user
+        CannotOpen(path_, "ファイルが壊れています（" + message + "）");
+    }
+}
+
+bool WorkbookDocument::Changed() const {
+    if (WorkbookPartEdit(workbook_)) return true;
+    for (const Sheet& sheet : sheets_)
+        if (SheetPartEdit(sheet.part)) return true;
+    return false;
+}
+
+void WorkbookDocument::Save() {
+    std::vector<zip::Replacement> changes;
+    if (auto edit = WorkbookPartEdit(workbook_))
+        changes.push_back({workbook_.name, std::move(edit->newPrefix), edit->oldPrefixLength});
+    for (const Sheet& sheet : sheets_)
+        if (auto edit = SheetPartEdit(sheet.part))
+            changes.push_back({sheet.part.name, std::move(edit->newPrefix), edit->oldPrefixLength});
+    if (changes.empty()) return;
+
+    CheckWritable(path_);
+    try {
+        zip::Rewrite(*archive_, changes, path_);
+    } catch (const platform::Error& e) {
+        throw Error("ブック「" + FileName(path_) + "」を保存できません: " + e.what());
+    }
+    // What is on disk now is the new starting point.
+    archive_.reset();
+    Load();
+}
+
+}  // namespace engine::ooxml
