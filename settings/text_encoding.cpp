@@ -47,6 +47,12 @@ std::string EncodeUtf16Le(std::string_view utf8) {
     return out;
 }
 
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view s) {
@@ -88,7 +94,8 @@ std::size_t UnitSize(Encoding encoding) { return encoding == Encoding::Utf16Le ?
 std::string Decode(std::string_view bytes, Encoding encoding) {
     switch (encoding) {
     case Encoding::Utf16Le: return DecodeUtf16Le(bytes);
-    case Encoding::Cp932: return DecodeCp932(bytes);
+    // Code page 932 keeps the ASCII range as it is; most lines need no converter.
+    case Encoding::Cp932: return IsAscii(bytes) ? std::string(bytes) : DecodeCp932(bytes);
     default: return platform::Utf32ToUtf8(platform::Utf8ToUtf32(bytes));
     }
 }
@@ -96,7 +103,7 @@ std::string Decode(std::string_view bytes, Encoding encoding) {
 std::optional<std::string> Encode(std::string_view utf8, Encoding encoding) {
     switch (encoding) {
     case Encoding::Utf16Le: return EncodeUtf16Le(utf8);
-    case Encoding::Cp932: return EncodeCp932(utf8);
+    case Encoding::Cp932: return IsAscii(utf8) ? std::string(utf8) : EncodeCp932(utf8);
     default: return std::string(utf8);
     }
 }

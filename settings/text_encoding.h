@@ -1,6 +1,7 @@
 #pragma once
 // The encodings a settings file may come in, and conversion to and from the
 // UTF-8 used inside the program.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>

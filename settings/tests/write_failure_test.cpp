@@ -70,13 +70,21 @@ TEST_F(WriteFailureTest, FolderThatDoesNotExistOrIsAFile) {
     EXPECT_EQ(EntryCount(), 1u);
 }
 
-TEST_F(WriteFailureTest, ReadOnlyFileIsLeftAlone) {
-    const auto ini = PathOf("Tidybook.INI");
-    WriteBytes(ini, kBefore);
-    fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(SaveAsUser(ini), kCannotWrite);
-    EXPECT_EQ(ReadBytes(ini), kBefore);
-    EXPECT_EQ(EntryCount(), 1u);
+TEST_F(WriteFailureTest, ReadOnlyOrUnreadableFileIsLeftAlone) {
+    // An unreadable file cannot be changed one key at a time without losing the rest.
+    using P = fs::perms;
+    const P readOnly = P::owner_read | P::group_read | P::others_read;
+    const P writeOnly = P::owner_write | P::group_write | P::others_write;
+    for (const P mode : {readOnly, writeOnly}) {
+        const auto ini = PathOf("Tidybook.INI");
+        fs::remove(ini);
+        WriteBytes(ini, kBefore);
+        fs::permissions(ini, mode);
+        EXPECT_EQ(SaveAsUser(ini), kCannotWrite);
+        fs::permissions(ini, P::owner_read, fs::perm_options::add);
+        EXPECT_EQ(ReadBytes(ini), kBefore);
+        EXPECT_EQ(EntryCount(), 1u);
+    }
 }
 
 TEST_F(WriteFailureTest, FolderWithoutWriteAccessGetsNoNewFile) {
