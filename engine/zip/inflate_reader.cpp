@@ -84,7 +84,8 @@ private:
         zs_.next_out = reinterpret_cast<Bytef*>(out);
         zs_.avail_out = static_cast<uInt>(want);
         for (;;) {
-            if (zs_.avail_in == 0 && !Refill()) Damaged();
+            // With the input used up, inflate may still have output to give.
+            const bool more = zs_.avail_in > 0 || Refill();
             const int ret = inflate(&zs_, Z_NO_FLUSH);
             const std::size_t got = want - zs_.avail_out;
             if (ret == Z_STREAM_END) {
@@ -99,7 +100,7 @@ private:
                 Account(out, got);
                 return got;
             }
-            if (ret == Z_BUF_ERROR && zs_.avail_in != 0) Damaged();
+            if (ret == Z_BUF_ERROR && (zs_.avail_in != 0 || !more)) Damaged();
         }
     }
 

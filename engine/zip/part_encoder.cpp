@@ -146,8 +146,8 @@ EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement&
     uLong oldCrc = 0;
     const std::uint64_t threshold = r.oldPrefixLength + kWindow;
     for (;;) {
-        if (inf->avail_in == 0) {
-            if (consumed == e.compressedSize) throw damaged();
+        // With the input used up, inflate may still have output to give.
+        if (inf->avail_in == 0 && consumed < e.compressedSize) {
             const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), e.compressedSize - consumed));
             file.ReadAt(e.dataOffset + consumed, in.data(), k);
             consumed += k;
@@ -158,8 +158,9 @@ EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement&
         inf->avail_out = static_cast<uInt>(buf.size());
         // Z_BLOCK stops at each block boundary, where data_type tells the bit position.
         const int ret = inflate(inf.get(), Z_BLOCK);
-        if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) throw damaged();
         const std::size_t got = buf.size() - inf->avail_out;
+        if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) throw damaged();
+        if (ret == Z_BUF_ERROR && got == 0 && (inf->avail_in != 0 || consumed == e.compressedSize)) throw damaged();
         if (got > e.uncompressedSize - produced)
             throw Error("展開後のサイズが大きすぎます (" + e.name + ")");
         oldCrc = Crc(oldCrc, buf.data(), got);

@@ -1,6 +1,7 @@
 #include "engine/zip/rewrite.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -84,7 +85,7 @@ struct SpliceMismatch {
 void WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::path& target,
                const std::set<std::size_t>& noSplice) {
     const auto& entries = source.Entries();
-    detail::InputFile in(source.Path());
+    auto in = std::make_unique<detail::InputFile>(source.Path());
     platform::ReplacementFile out(target);
     std::vector<char> buf(kCopyChunk);
 
@@ -98,11 +99,11 @@ void WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::p
         newOffset[i] = out.Written();
         const Replacement* r = plan.change[i];
         if (!r) {
-            CopyRange(in, e.localHeaderOffset, e.End() - e.localHeaderOffset, out, buf);
+            CopyRange(*in, e.localHeaderOffset, e.End() - e.localHeaderOffset, out, buf);
             continue;
         }
         std::string oldHeader(static_cast<std::size_t>(e.dataOffset - e.localHeaderOffset), '\0');
-        in.ReadAt(e.localHeaderOffset, oldHeader.data(), oldHeader.size());
+        in->ReadAt(e.localHeaderOffset, oldHeader.data(), oldHeader.size());
         const std::uint64_t newSize = r->newPrefix.size() + (e.uncompressedSize - r->oldPrefixLength);
         const bool zip64 = newSize >= kMax32 || detail::EncodedSizeBound(e, *r) >= kMax32;
         const std::string header = detail::ChangedLocalHeader(e, oldHeader, zip64);
@@ -127,6 +128,7 @@ void WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::p
         if (spliced[i]) throw SpliceMismatch{i};
         throw Error("書き込んだデータを確かめられませんでした (" + entries[i].name + ")");
     }
+    in.reset();  // the original may be replaced only once nobody holds it open
     out.Commit();
 }
 

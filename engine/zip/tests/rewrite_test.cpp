@@ -1,0 +1,164 @@
+#include "engine/zip/rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "support.h"
+
+namespace engine::zip {
+namespace {
+
+using namespace testing;
+
+constexpr std::size_t kNoLimit = std::size_t{1} << 31;
+
+std::string TestName(const fs::path& p) {
+    std::string name = p.stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+const std::vector<fs::path> kReadableArchives = {
+    FixtureDir() / "deflated.zip", FixtureDir() / "stored.zip", FixtureDir() / "descriptors.zip",
+    FixtureDir() / "zip64.zip", DataDir() / "xlsxwriter-panes01.xlsx", DataDir() / "poi-56278.xlsx",
+    DataDir() / "openpyxl-empty_libre.xlsx", DataDir() / "poi-stress002.xlsx"};
+
+class RewriteOf : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(RewriteOf, NoChangesGivesAnIdenticalFile) {
+    TempDir dir;
+    const fs::path file = dir.Copy(GetParam());
+    const std::string before = ReadFile(file);
+    Rewrite(Archive(file), {}, file);
+    EXPECT_TRUE(ReadFile(file) == before);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{file.filename().string()});
+}
+
+// The first entry in the file replaced whole (so every later entry moves), the
+// workbook part given a longer prefix, the last entry a shorter one, and a stored
+// entry changed: Python must read the result, find the new contents, and every
+// other entry byte for byte as it was, in the same order.
+TEST_P(RewriteOf, ChangedPartsAreReadableAndTheRestIsCopiedRaw) {
+    TempDir dir;
+    const fs::path file = dir.Copy(GetParam());
+    const auto rawBefore = RawEntries(file);
+    const PyListing listing = PythonList(file);
+    std::map<std::string, std::string> expected;
+    std::vector<Replacement> changes;
+    auto change = [&](const std::string& name, const std::string& prefix, std::uint64_t oldPrefix) {
+        if (expected.count(name)) return;
+        const std::string old = PythonExtract(file, name);
+        oldPrefix = std::min<std::uint64_t>(oldPrefix, old.size());
+        expected[name] = prefix + old.substr(oldPrefix);
+        changes.push_back({name, prefix, oldPrefix});
+    };
+    const Archive source(file);
+    change(rawBefore.front().first, "<replaced whole=\"yes\"/>", source.Find(rawBefore.front().first)->uncompressedSize);
+    if (source.Find("xl/workbook.xml")) change(source.Find("xl/workbook.xml")->name, "<!-- a longer prefix -->", 10);
+    change(rawBefore.back().first, "", 5);
+    for (const PyEntry& e : listing.entries)
+        if (e.method == 0 && e.uncompressedSize > 0) {
+            change(e.name, "stored→", 1);
+            break;
+        }
+
+    Rewrite(source, changes, file);
+
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{file.filename().string()});
+    const auto rawAfter = RawEntries(file);
+    ASSERT_EQ(rawAfter.size(), rawBefore.size());
+    for (std::size_t i = 0; i < rawBefore.size(); ++i) {
+        SCOPED_TRACE(rawBefore[i].first);
+        EXPECT_EQ(rawAfter[i].first, rawBefore[i].first);
+        if (expected.count(rawBefore[i].first)) {
+            EXPECT_EQ(PythonExtract(file, rawBefore[i].first), expected[rawBefore[i].first]);
+        } else {
+            EXPECT_TRUE(rawAfter[i].second == rawBefore[i].second);
+        }
+    }
+    const PyListing after = PythonList(file);
+    ASSERT_EQ(after.entries.size(), listing.entries.size());
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) EXPECT_EQ(after.entries[i].name, listing.entries[i].name);
+    const Archive reread(file);
+    EXPECT_EQ(reread.End().comment, source.End().comment);
+    for (const auto& [name, content] : expected) EXPECT_EQ(reread.ReadAll(*reread.Find(name), kNoLimit), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, RewriteOf, ::testing::ValuesIn(kReadableArchives),
+                         [](const auto& info) { return TestName(info.param); });
+
+TEST(Rewrite, DamagedUnchangedPartsAreKeptAsTheyAre) {
+    TempDir dir;
+    const fs::path file = dir.Copy(DataDir() / "calamine-issue252.xlsx");
+    const std::string before = ReadFile(file);
+    Rewrite(Archive(file), {}, file);
+    EXPECT_TRUE(ReadFile(file) == before);
+}
+
+// Parts of several MB are spliced: only the head is re-compressed and the
+// original compressed bytes after the splice point are reused as they are.
+TEST(Rewrite, LargePartsKeepTheirOriginalCompressedTail) {
+    TempDir dir;
+    const fs::path file = dir.Copy(FixtureDir() / "large.zip");
+    const Archive source(file);
+    const std::string original = ReadFile(file);
+    std::map<std::string, std::string> expected;
+    std::vector<Replacement> changes;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = "xl/worksheets/sheet" + std::to_string(i) + ".xml";
+        const std::string old = PythonExtract(file, name);
+        const std::size_t viewsEnd = old.find("</sheetViews>") + 13;
+        const std::string views = "<sheetViews><sheetView workbookViewId=\"0\"" + std::string(i * 7, ' ') + "/></sheetViews>";
+        const std::string prefix = old.substr(0, old.find("<sheetViews>")) + views;
+        changes.push_back({name, prefix, viewsEnd});
+        expected[name] = prefix + old.substr(viewsEnd);
+    }
+    Rewrite(source, changes, file);
+
+    const std::string after = ReadFile(file);
+    for (const auto& [name, content] : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(PythonExtract(file, name), content);
+        const Entry& e = *source.Find(name);
+        const std::string tail = original.substr(e.dataOffset + e.compressedSize / 2, e.compressedSize / 2);
+        EXPECT_NE(after.find(tail), std::string::npos);
+    }
+    EXPECT_LT(after.size(), original.size() + 4096);
+}
+
+// A real workbook whose sheet part inflates to 57 MB.
+TEST(Rewrite, SplicesARealWorkbooksLargeSheet) {
+    TempDir dir;
+    const fs::path file = dir.Copy(DataDir() / "sheetjs-large_strings.xlsx");
+    const std::string name = "xl/worksheets/sheet1.xml";
+    const std::string old = PythonExtract(file, name);
+    const std::size_t at = old.find("<sheetView");
+    ASSERT_NE(at, std::string::npos);
+    const std::string prefix = old.substr(0, at) + "<sheetView zoomScale=\"100\" ";
+    Rewrite(Archive(file), {{name, prefix, at + 11}}, file);
+    EXPECT_TRUE(PythonExtract(file, name) == prefix + old.substr(at + 11));
+}
+
+TEST(Rewrite, RefusesReplacementsThatDoNotFitTheArchive) {
+    TempDir dir;
+    const fs::path file = dir.Copy(FixtureDir() / "deflated.zip");
+    const std::string before = ReadFile(file);
+    const Archive archive(file);
+    const std::uint64_t size = archive.Find("xl/workbook.xml")->uncompressedSize;
+    const std::vector<std::vector<Replacement>> bad = {
+        {{"xl/missing.xml", "x", 0}},
+        {{"xl/workbook.xml", "x", size + 1}},
+        {{"xl/workbook.xml", "x", 0}, {"XL/workbook.xml", "y", 0}},
+    };
+    for (const auto& changes : bad) {
+        EXPECT_THROW(Rewrite(archive, changes, file), Error);
+        EXPECT_EQ(ReadFile(file), before);
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{file.filename().string()});
+    }
+}
+
+}  // namespace
+}  // namespace engine::zip

@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""Python's zipfile as an independent writer and reader for the ZIP tests.
+
+  zip_tool.py make OUTDIR                 write the fixture archives
+  zip_tool.py list ARCHIVE                one line per entry: name, method, flags, crc, sizes, offset; then start_dir
+  zip_tool.py extract ARCHIVE NAME OUT    inflate one entry (zipfile checks its CRC) into OUT
+"""
+import io
+import os
+import random
+import struct
+import sys
+import zipfile
+
+
+def sheet_xml(rows, seed):
+    """A worksheet-like part: view elements first, then many rows of varied cells."""
+    rnd = random.Random(seed)
+    out = [
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+        '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+        '<sheetViews><sheetView tabSelected="1" zoomScale="85" workbookViewId="0">'
+        '<selection activeCell="C7" sqref="C7"/></sheetView></sheetViews><sheetData>'
+    ]
+    for r in range(1, rows + 1):
+        cells = []
+        for c in "ABCDEFGH":
+            kind = rnd.random()
+            if kind < 0.5:
+                cells.append(f'<c r="{c}{r}"><v>{rnd.randint(0, 10**rnd.randint(1, 9))}</v></c>')
+            elif kind < 0.8:
+                cells.append(f'<c r="{c}{r}" t="s"><v>{rnd.randint(0, 5000)}</v></c>')
+            else:
+                cells.append(f'<c r="{c}{r}" s="{rnd.randint(1, 9)}"><f>SUM({c}1:{c}{r})</f><v>{rnd.random():.6f}</v></c>')
+        out.append(f'<row r="{r}">' + "".join(cells) + "</row>")
+    out.append("</sheetData></worksheet>")
+    return "".join(out).encode()
+
+
+SMALL = {
+    "[Content_Types].xml": b'<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>',
+    "_rels/.rels": b'<?xml version="1.0"?><Relationships/>' * 3,
+    "xl/workbook.xml": b'<workbook><bookViews><workbookView activeTab="1"/></bookViews><sheets/></workbook>' * 20,
+    "xl/worksheets/sheet1.xml": sheet_xml(200, 1),
+    "docProps/empty.txt": b"",
+}
+# Long runs: inflate still has output to give after the last input byte is taken.
+for k in range(8):
+    SMALL[f"xl/media/run{k}.bin"] = b"ab" * (50000 + 13 * k) + b"." * (1000 + 7 * k)
+
+
+def write_all(zf, entries, method):
+    for name, data in entries.items():
+        zf.writestr(zipfile.ZipInfo(name, (2020, 1, 2, 3, 4, 6)), data, compress_type=method)
+
+
+class Unseekable(io.RawIOBase):
+    """A write-only stream: zipfile then writes data descriptors."""
+
+    def __init__(self, sink):
+        self.sink = sink
+
+    def writable(self):
+        return True
+
+    def write(self, b):
+        self.sink.write(b)
+        return len(b)
+
+
+def patch_entry(data, name, local_patch, central_patch):
+    """Applies patch(buffer, header_offset) to the local header and the central record of one entry."""
+    buf = bytearray(data)
+    zf = zipfile.ZipFile(io.BytesIO(data))
+    info = zf.getinfo(name)
+    local_patch(buf, info.header_offset)
+    pos = zf.start_dir
+    for i in zf.infolist():
+        n, m, k = struct.unpack_from("<HHH", buf, pos + 28)
+        if i.filename == name:
+            central_patch(buf, pos)
+        pos += 46 + n + m + k
+    return bytes(buf)
+
+
+def make(outdir):
+    os.makedirs(outdir, exist_ok=True)
+
+    def save(name, data):
+        with open(os.path.join(outdir, name), "wb") as f:
+            f.write(data)
+
+    def flip_crc(b, pos):
+        b[pos + (14 if b[pos:pos + 4] == b"PK\x03\x04" else 16)] ^= 0x55
+
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w") as zf:
+        write_all(zf, SMALL, zipfile.ZIP_DEFLATED)
+        zf.comment = "作成: fixture".encode()
+    deflated = buf.getvalue()
+    save("deflated.zip", deflated)
+
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w") as zf:
+        write_all(zf, SMALL, zipfile.ZIP_STORED)
+    save("stored.zip", buf.getvalue())
+
+    buf = io.BytesIO()
+    with zipfile.ZipFile(Unseekable(buf), "w") as zf:
+        write_all(zf, SMALL, zipfile.ZIP_DEFLATED)
+    save("descriptors.zip", buf.getvalue())
+
+    # ZIP64: local headers with ZIP64 blocks, and (by lowering zipfile's limit) a ZIP64 end record.
+    buf = io.BytesIO()
+    limit = zipfile.ZIP_FILECOUNT_LIMIT
+    zipfile.ZIP_FILECOUNT_LIMIT = 2
+    try:
+        with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as zf:
+            for name, data in SMALL.items():
+                with zf.open(name, "w", force_zip64=True) as f:
+                    f.write(data)
+            zf.comment = b"zip64"
+    finally:
+        zipfile.ZIP_FILECOUNT_LIMIT = limit
+    save("zip64.zip", buf.getvalue())
+
+    # Large sheet parts for the splice path; several, so that the boundaries fall at various bits.
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as zf:
+        zf.writestr("[Content_Types].xml", SMALL["[Content_Types].xml"])
+        for i in range(1, 7):
+            zf.writestr(f"xl/worksheets/sheet{i}.xml", sheet_xml(5000 + 300 * i, 100 + i))
+        zf.writestr("xl/styles.xml", b"<styleSheet/>")
+        zf.writestr("xl/media/image1.bin", random.Random(5).randbytes(300000),
+                    compress_type=zipfile.ZIP_STORED)
+    large = buf.getvalue()
+    save("large.zip", large)
+    save("large_bad_crc.zip", patch_entry(large, "xl/worksheets/sheet3.xml", flip_crc, flip_crc))
+
+    # Hostile and damaged archives.
+    save("empty.zip", b"")
+    save("garbage.zip", random.Random(7).randbytes(4000))
+    save("truncated.zip", deflated[: len(deflated) * 2 // 3])
+
+    save("bad_crc.zip", patch_entry(deflated, "xl/worksheets/sheet1.xml", flip_crc, flip_crc))
+
+    def set_method(b, pos):
+        struct.pack_into("<H", b, pos + (8 if b[pos:pos + 4] == b"PK\x03\x04" else 10), 14)
+
+    save("unsupported_method.zip", patch_entry(deflated, "xl/workbook.xml", set_method, set_method))
+
+    def set_encrypted(b, pos):
+        at = pos + (6 if b[pos:pos + 4] == b"PK\x03\x04" else 8)
+        struct.pack_into("<H", b, at, struct.unpack_from("<H", b, at)[0] | 1)
+
+    save("encrypted.zip", patch_entry(deflated, "xl/workbook.xml", set_encrypted, set_encrypted))
+
+    def grow_compressed(b, pos):
+        if b[pos:pos + 4] == b"PK\x01\x02":
+            struct.pack_into("<I", b, pos + 20, struct.unpack_from("<I", b, pos + 20)[0] + 200)
+
+    save("overlapping.zip", patch_entry(deflated, "_rels/.rels", lambda b, p: None, grow_compressed))
+
+    # A bomb: 64 MiB of zeros declared as 1000 bytes.
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as zf:
+        zf.writestr("xl/workbook.xml", b"<workbook/>")
+        zf.writestr("xl/worksheets/sheet1.xml", bytes(64 << 20))
+
+    def declare_small(b, pos):
+        local = b[pos:pos + 4] == b"PK\x03\x04"
+        struct.pack_into("<I", b, pos + (22 if local else 24), 1000)
+
+    save("bomb.zip", patch_entry(buf.getvalue(), "xl/worksheets/sheet1.xml", declare_small, declare_small))
+
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as zf:
+        zf.writestr("xl/workbook.xml", b"<workbook/>")
+        zf.writestr("XL/Workbook.xml", b"<workbook/>")
+    save("duplicate.zip", buf.getvalue())
+
+
+def list_entries(path):
+    with zipfile.ZipFile(path) as zf:
+        for i in zf.infolist():
+            sys.stdout.buffer.write(b"%s\t%d\t%d\t%d\t%d\t%d\t%d\n" % (
+                i.orig_filename.encode("utf-8", "surrogateescape"), i.compress_type, i.flag_bits, i.CRC,
+                i.compress_size, i.file_size, i.header_offset))
+        print(f"start_dir\t{zf.start_dir}")
+
+
+def extract(path, name, out):
+    with zipfile.ZipFile(path) as zf, zf.open(name) as src, open(out, "wb") as dst:
+        while chunk := src.read(1 << 20):
+            dst.write(chunk)
+
+
+if __name__ == "__main__":
+    command = sys.argv[1]
+    if command == "make":
+        make(sys.argv[2])
+    elif command == "list":
+        list_entries(sys.argv[2])
+    elif command == "extract":
+        extract(sys.argv[2], sys.argv[3], sys.argv[4])
+    else:
+        sys.exit(f"unknown command {command}")
