@@ -1,0 +1,60 @@
+"""Writes the benchmark's workbooks with xlsxwriter, each saved in an untidy
+view state (another sheet active, scrolled, a selection away from A1,
+page layout view, zoom 150) so that a tidy-up has real work to do.
+
+Usage: make_workbooks.py OUTPUT_FOLDER
+
+Creates small.xlsx (3 sheets), medium.xlsx (10 sheets, 200,000 cells),
+large.xlsx (one sheet, 2,400,000 cells) and many/ with 100 small workbooks.
+"""
+import os
+import random
+import sys
+
+import xlsxwriter
+
+
+def untidy(ws):
+    ws.set_selection("C7")
+    ws.set_top_left_cell("B5")
+    ws.set_zoom(150)
+    ws.set_page_view()  # page layout view
+
+
+def fill(ws, rows, cols, rng, words):
+    # Numbers and strings mixed, random so that the data compresses like real data.
+    for r in range(rows):
+        for c in range(cols):
+            if c % 4 == 3:
+                ws.write_string(r, c, rng.choice(words))
+            else:
+                ws.write_number(r, c, round(rng.uniform(0, 100000), 4))
+
+
+def workbook(path, sheets, rows, cols, seed):
+    rng = random.Random(seed)
+    words = [f"品目{n:05d}" for n in range(5000)]
+    # constant_memory keeps the writer's own memory flat for the large one.
+    wb = xlsxwriter.Workbook(path, {"constant_memory": True})
+    last = None
+    for s in range(sheets):
+        ws = wb.add_worksheet(f"Sheet{s + 1}")
+        untidy(ws)
+        fill(ws, rows, cols, rng, words)
+        last = ws
+    last.activate()
+    wb.close()
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(os.path.join(out, "many"), exist_ok=True)
+    workbook(os.path.join(out, "small.xlsx"), 3, 100, 10, 1)
+    workbook(os.path.join(out, "medium.xlsx"), 10, 2000, 10, 2)      # 10 x 20,000 cells
+    workbook(os.path.join(out, "large.xlsx"), 1, 120000, 20, 3)      # 2,400,000 cells
+    for n in range(100):
+        workbook(os.path.join(out, "many", f"book{n:03d}.xlsx"), 3, 100, 10, 100 + n)
+
+
+if __name__ == "__main__":
+    main()
