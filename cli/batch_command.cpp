@@ -6,6 +6,7 @@
 #include "listing/file_list.h"
 #include "listing/folder_access.h"
 #include "normalise/batch_exe.h"
+#include "normalise/messages.h"
 
 namespace cli {
 
@@ -36,7 +37,9 @@ int RunBatch(const Arguments& arguments, const automation::Registry& servers, st
         dialogs.ShowError(e.what());
         return kFailed;
     }
-    return allSaved ? kSuccess : kFailed;
+    // The completion message lists the workbooks whose save failed; anything
+    // but the plain message means the run did not save everything.
+    return allSaved && dialogs.LastMessage() == normalise::CompletionMessage({}) ? kSuccess : kFailed;
 }
 
 }  // namespace cli

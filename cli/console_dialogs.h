@@ -12,12 +12,12 @@ public:
     ConsoleDialogs(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
-    bool ErrorShown() const { return errorShown_; }
+    const std::string& LastMessage() const { return lastMessage_; }
 
 private:
     std::ostream& out_;
     std::ostream& err_;
-    bool errorShown_ = false;
+    std::string lastMessage_;
 };
 
 }  // namespace cli

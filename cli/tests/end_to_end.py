@@ -106,6 +106,7 @@ def main():
     check(code == 0 and "--zoom 100|unchanged|N" in out, "--help")
 
     with tempfile.TemporaryDirectory() as tmp:
+        tmp = os.path.realpath(tmp)  # the tool reports paths as the system resolves them
         # Default options over a folder that also holds things that are not
         # listed: a hidden file, a text file and a folder named like a workbook.
         books = os.path.join(tmp, "books")
