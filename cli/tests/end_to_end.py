@@ -38,7 +38,7 @@ def write_openpyxl(path):
 
 
 def write_xlsxwriter(path):
-    """Two sheets, the second active, page layout at 75 %, a formula."""
+    """Two sheets, the second active: one at 75 %, one in page layout; a formula."""
     wb = xlsxwriter.Workbook(path)
     one = wb.add_worksheet("Daten")
     two = wb.add_worksheet("Summe")
@@ -48,8 +48,8 @@ def write_xlsxwriter(path):
     two.write_formula("A1", "=SUM(Daten!A1:A50)", None, 1837.5)
     for ws in (one, two):
         ws.set_selection("D4")
-        ws.set_zoom(75)
-        ws.set_page_view()
+    one.set_zoom(75)
+    two.set_page_view()
     two.activate()
     wb.close()
 
@@ -93,6 +93,8 @@ def check_tidy(path, view="normal", zoom=100, first=True, a1=True):
             check(sv.topLeftCell in (None, "A1"), f"{where}: scrolled to A1 (is {sv.topLeftCell})")
         check((sv.view or "normal") == view, f"{where}: view {view} (is {sv.view})")
         check((sv.zoomScale or 100) == zoom, f"{where}: zoom {zoom} (is {sv.zoomScale})")
+        if view == "normal":
+            check((sv.zoomScaleNormal or 100) == zoom, f"{where}: normal view's zoom {zoom} (is {sv.zoomScaleNormal})")
         if first:
             check(bool(sv.tabSelected) == (i == 0), f"{where}: tab selected only on the first sheet")
 
