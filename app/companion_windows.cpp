@@ -1,0 +1,27 @@
+#include "app/companion_windows.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+void Fill(QWidget* window, const QString& title) {
+    window->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(new QLabel(QStringLiteral("準備中です"), window));
+    window->resize(320, 120);
+}
+
+}  // namespace
+
+TfrmHelp::TfrmHelp(QWidget* owner, std::function<int()> /*maintop*/) : QWidget(owner, Qt::Window) {
+    Fill(this, QStringLiteral("ヘルプ"));
+}
+
+TAboutBox::TAboutBox(QWidget* owner) : QWidget(owner, Qt::Window) {
+    Fill(this, QStringLiteral("バージョン情報"));
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#include "app/file_list_box.h"
+
+#include <QStyledItemDelegate>
+
+namespace app {
+
+namespace {
+
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), TFileListBox::kItemHeight};
+    }
+};
+
+}  // namespace
+
+TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setItemDelegate(new FixedHeightDelegate(this));
+    // The user's click selects in the list. Qt's current row is not used:
+    // focusing the box makes the first row current without selecting it.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (repainting_) return;
+        const auto selected = selectedItems();
+        list_.SetItemIndex(selected.isEmpty() ? -1 : row(selected.first()));
+    });
+    list_.SetChanged([this] { Repaint(); });
+    Repaint();
+}
+
+TFileListBox::~TFileListBox() { list_.SetChanged({}); }
+
+void TFileListBox::Repaint() {
+    repainting_ = true;
+    clear();
+    for (const std::string& name : list_.Items()) addItem(QString::fromStdString(name));
+    const int index = list_.ItemIndex();
+    if (index >= 0 && index < count()) {
+        setCurrentRow(index);
+        scrollToItem(item(index));
+    }
+    repainting_ = false;
+}
+
+}  // namespace app

@@ -1,0 +1,165 @@
+#include "app/frmmain.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QStyle>
+
+#include "app/centring.h"
+#include "normalise/batch_exe.h"
+#include "platform/paths.h"
+
+namespace app {
+
+namespace {
+constexpr const char* kFolderNotFound = "フォルダが見つかりません";
+constexpr const char* kFolderDialogTitle = "フォルダの指定";
+}  // namespace
+
+TfrmMain::TfrmMain(platform::Dialogs& dialogs, const automation::Registry& servers, std::string executablePath,
+                   QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), servers_(servers), executablePath_(std::move(executablePath)) {
+    setupUi(this);
+    // A single, non-sizeable border: system menu, minimise and close only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The client area keeps its designed size below the menu bar; the window fits round both.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Labels size themselves to their text: the designed widths assume
+    // Tahoma, and the Japanese fallback font is wider. The designed heights
+    // stay, so the two stacked hints keep their places.
+    for (QLabel* label : {lblFileDir, lblFile, lblMsg1, lblMsg2})
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    for (QLabel* hint : {lblMsg1, lblMsg2}) hint->setBackgroundRole(QPalette::ToolTipBase);
+
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    // Enter on a focused push button clicks that button.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+
+    connect(BtnFileDir, &QPushButton::clicked, this, [this] { BtnFileDirClick(BtnFileDir); });
+    connect(BtnFile, &QPushButton::clicked, this, [this] { BtnFileClick(BtnFile); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(En1, &QAction::triggered, this, [this] { En1Click(En1); });
+    connect(HelpH2, &QAction::triggered, this, [this] { HelpH2Click(HelpH2); });
+    connect(AboutA1, &QAction::triggered, this, [this] { AboutA1Click(AboutA1); });
+    connect(RadioButtonZoom1, &TRadioButton::Click, this, [this] { RadioButtonZoom1Click(RadioButtonZoom1); });
+    connect(RadioButtonZoom2, &TRadioButton::Click, this, [this] { RadioButtonZoom2Click(RadioButtonZoom2); });
+    connect(RadioButtonZoom3, &TRadioButton::Click, this, [this] { RadioButtonZoom3Click(RadioButtonZoom3); });
+    EditZoom->OnKeyPress = [this](QObject* sender, char16_t& key) { EditZoomKeyPress(sender, key); };
+
+    // The first tab stop has the focus when the window is first activated.
+    BtnFileDir->setFocus();
+    // The outer size is needed before the window is first shown (centring).
+    layout()->activate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::SetCompanions(QWidget* frmHelp, QWidget* MyAboutBox) {
+    frmHelp_ = frmHelp;
+    MyAboutBox_ = MyAboutBox;
+}
+
+void TfrmMain::FormCreate(QObject* /*Sender*/) {
+    const QSize display = QGuiApplication::primaryScreen()->geometry().size();
+    move(CentredPosition(display, frameGeometry().size()));
+    setWindowTitle(QString::fromStdString(platform::ExtractFileName(executablePath_)));
+    Ini_Read(this);
+    EditFileDir->setText(QString::fromStdString(FileListBoxExe->List().Directory()));
+}
+
+void TfrmMain::FormClose(QObject* /*Sender*/) { Ini_Write(this); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // Ignored until the settings are written: a failure there keeps the window open.
+    event->ignore();
+    FormClose(this);
+    event->accept();
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+    // Controls that do not use Enter pass it on to here; push buttons use it themselves.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && BitBtn1->isEnabled() && BitBtn1->isVisible()) {
+        event->accept();
+        BitBtn1->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TfrmMain::BtnFileDirClick(QObject* /*Sender*/) {
+    // Opened at the user's home rather than the working directory, which is
+    // the listed folder: the dialog preselects nothing.
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QString::fromUtf8(kFolderDialogTitle), QDir::homePath(),
+        QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    if (folder.isEmpty()) return;
+    EditFileDir->setText(QDir::toNativeSeparators(folder));
+    FileListBoxExe->List().ApplyFilePath(EditFileDir->text().toStdString());
+}
+
+void TfrmMain::BtnFileClick(QObject* /*Sender*/) {
+    listing::FileList& list = FileListBoxExe->List();
+    try {
+        list.ApplyFilePath(EditFileDir->text().toStdString());
+    } catch (const std::exception&) {
+        EditFileDir->setText(QString::fromStdString(list.Directory()));
+        dialogs_.ShowMessage(kFolderNotFound);
+    }
+    list.Update();
+}
+
+normalise::RunOptions TfrmMain::CurrentRunOptions() const {
+    normalise::OptionButtons buttons;
+    buttons.RadioButtonSheet1 = RadioButtonSheet1->Checked();
+    buttons.RadioButtonA11 = RadioButtonA11->Checked();
+    buttons.RadioButtonBook1 = RadioButtonBook1->Checked();
+    buttons.RadioButtonBook2 = RadioButtonBook2->Checked();
+    buttons.RadioButtonBook3 = RadioButtonBook3->Checked();
+    buttons.RadioButtonZoom1 = RadioButtonZoom1->Checked();
+    buttons.RadioButtonZoom3 = RadioButtonZoom3->Checked();
+    return normalise::RunOptionsFromButtons(buttons, EditZoom->text().toStdString());
+}
+
+void TfrmMain::BitBtn1Click(QObject* /*Sender*/) {
+    normalise::Batch_Exe(FileListBoxExe->List(), CurrentRunOptions(), normalise::RunServices{servers_, dialogs_});
+}
+
+void TfrmMain::AboutA1Click(QObject* /*Sender*/) {
+    if (!MyAboutBox_) return;
+    MyAboutBox_->show();
+    MyAboutBox_->raise();
+    MyAboutBox_->activateWindow();
+}
+
+void TfrmMain::HelpH2Click(QObject* /*Sender*/) {
+    Maintop = y();
+    if (!frmHelp_) return;
+    frmHelp_->show();
+    frmHelp_->raise();
+    frmHelp_->activateWindow();
+}
+
+void TfrmMain::En1Click(QObject* /*Sender*/) { close(); }
+
+void TfrmMain::RadioButtonZoom1Click(QObject* /*Sender*/) { EditZoom->setEnabled(false); }
+
+void TfrmMain::RadioButtonZoom2Click(QObject* /*Sender*/) { EditZoom->setEnabled(false); }
+
+void TfrmMain::RadioButtonZoom3Click(QObject* /*Sender*/) { EditZoom->setEnabled(true); }
+
+void TfrmMain::EditZoomKeyPress(QObject* /*Sender*/, char16_t& Key) {
+    // Backspace, Enter and the digits pass; every other typed character is discarded.
+    if (Key == u'\b' || Key == u'\r' || (Key >= u'0' && Key <= u'9')) return;
+    Key = 0;
+}
+
+}  // namespace app

@@ -1,0 +1,69 @@
+#pragma once
+// The main window: the target folder and its workbooks, the four option
+// groups with the zoom box, the run and close buttons, and the menu.
+#include <QMainWindow>
+#include <cstdint>
+#include <string>
+
+#include "automation/registry.h"
+#include "normalise/run_options.h"
+#include "platform/dialogs.h"
+#include "ui_frmmain.h"
+
+namespace app {
+
+// The controls are public members named as designed (frmmain.ui), e.g.
+// EditFileDir, RadioButtonZoom3, FileListBoxExe.
+class TfrmMain : public QMainWindow, public Ui::TfrmMain {
+    Q_OBJECT
+public:
+    // `dialogs` shows the program's messages, `servers` provides
+    // "Excel.Application" to a run, `executablePath` gives the caption.
+    TfrmMain(platform::Dialogs& dialogs, const automation::Registry& servers, std::string executablePath,
+             QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The main window's top at the last Help command; read by the help window.
+    std::int32_t Maintop = 0;
+
+    // The windows that Help and About show; set once both exist.
+    void SetCompanions(QWidget* frmHelp, QWidget* MyAboutBox);
+
+    // Event handlers. FormCreate is run by the program right after the
+    // window is constructed (the window's creation); the others are wired
+    // to their controls.
+    void FormCreate(QObject* Sender);
+    void FormClose(QObject* Sender);
+    void BtnFileDirClick(QObject* Sender);
+    void BtnFileClick(QObject* Sender);
+    void BitBtn1Click(QObject* Sender);
+    void AboutA1Click(QObject* Sender);
+    void HelpH2Click(QObject* Sender);
+    void En1Click(QObject* Sender);
+    void RadioButtonZoom1Click(QObject* Sender);
+    void RadioButtonZoom2Click(QObject* Sender);
+    void RadioButtonZoom3Click(QObject* Sender);
+    void EditZoomKeyPress(QObject* Sender, char16_t& Key);
+
+    // The settings file: read during FormCreate, written on every close.
+    virtual void Ini_Read(QObject* Sender);
+    virtual void Ini_Write(QObject* Sender);
+
+    // What a run would use now: the four groups and the zoom box.
+    normalise::RunOptions CurrentRunOptions() const;
+
+protected:
+    // Writes the settings; a failure there keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
+    // Enter anywhere but on a push button clicks the default button BitBtn1.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    platform::Dialogs& dialogs_;
+    const automation::Registry& servers_;
+    std::string executablePath_;
+    QWidget* frmHelp_ = nullptr;
+    QWidget* MyAboutBox_ = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,42 @@
+// Start-up: the application, the main window, the help window, the about
+// box, then the event loop until the main window closes.
+#include <memory>
+
+#include "app/application.h"
+#include "app/frmmain.h"
+#include "automation/registry.h"
+
+#if TIDYBOOK_HAVE_ENGINE
+#include "engine/server/register.h"
+#endif
+#if TIDYBOOK_HAVE_ABOUT
+#include "about/about_box.h"
+#include "about/help_window.h"
+#else
+#include "app/companion_windows.h"
+using app::TAboutBox;
+using app::TfrmHelp;
+#endif
+
+int main(int argc, char** argv) {
+    app::TApplication application(argc, argv);
+
+    automation::Registry servers;
+#if TIDYBOOK_HAVE_ENGINE
+    engine::RegisterBuiltInExcel(servers);
+#endif
+
+    app::TfrmMain frmMain(application.Dialogs(), servers, application.applicationFilePath().toStdString());
+    application.Guard([&] { frmMain.FormCreate(&frmMain); });
+
+    // Owned by the main window: in front of it, without taskbar buttons, and
+    // gone with it.
+    QWidget* frmHelp = nullptr;
+    QWidget* MyAboutBox = nullptr;
+    application.Guard([&] { frmHelp = new TfrmHelp(&frmMain, [&frmMain] { return frmMain.Maintop; }); });
+    application.Guard([&] { MyAboutBox = new TAboutBox(&frmMain); });
+    frmMain.SetCompanions(frmHelp, MyAboutBox);
+
+    frmMain.show();
+    return application.exec();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Shared pieces of the window tests: a recording message sink, a main
+// window that records its settings calls, a working folder per window, and
+// a way to handle a modal window that a step is about to open.
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frmmain.h"
+#include "automation/registry.h"
+#include "platform/dialogs.h"
+
+namespace app_test {
+
+class RecordingDialogs : public platform::Dialogs {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+};
+
+// TfrmMain with its settings calls observed: how often they ran and what the
+// window looked like when Ini_Read ran. Optional actions stand in for the
+// settings file.
+class ProbeMain : public app::TfrmMain {
+public:
+    using app::TfrmMain::TfrmMain;
+    void Ini_Read(QObject* Sender) override;
+    void Ini_Write(QObject* Sender) override;
+
+    int reads = 0;
+    int writes = 0;
+    QPoint posAtRead;
+    QString captionAtRead;
+    QString folderBoxAtRead;
+    std::function<void()> onRead;
+    std::function<void()> onWrite;
+};
+
+// A main window whose file list starts in a fresh temporary folder (the list
+// shows the working directory it is created in, read once then).
+class Fixture {
+public:
+    explicit Fixture(const std::string& executablePath = "/opt/tools/tidybook");
+    // With these files (and folders, ending in "/") made before the window.
+    explicit Fixture(const QStringList& entries, const std::string& executablePath = "/opt/tools/tidybook");
+    ~Fixture();
+    // The folder as the list reports it.
+    QString Folder() const { return QDir(dir_.path()).canonicalPath(); }
+    // Creates an empty file (relative to the folder).
+    void Touch(const QString& relative) const;
+    void MakeFolder(const QString& relative) const;
+    // Shows the window and waits until it is active.
+    bool ShowActive();
+
+    RecordingDialogs dialogs;
+    automation::Registry servers;
+    std::unique_ptr<ProbeMain> window;
+
+private:
+    QString previousCurrent_;
+    QTemporaryDir dir_;
+};
+
+// Runs `handle` on the next modal window that opens (polling from the event
+// loop) and closes it afterwards if `handle` left it open.
+void WhenModalOpens(std::function<void(QWidget*)> handle);
+
+// The names of the list box rows, in order.
+QStringList Rows(const app::TFileListBox& box);
+
+}  // namespace app_test
