@@ -85,6 +85,7 @@ void WorkbookDocument::Load() {
             for (Relationship& r : ReadRelationships(archive_->ReadAll(*rels, kMaxRelationships)))
                 relationships.emplace(r.id, std::move(r));
 
+        if (workbook_.sheets.empty()) throw Error("シートが 1 枚もありません");
         sheets_.clear();
         for (const SheetEntry& entry : workbook_.sheets) {
             const auto it = relationships.find(entry.relationshipId);

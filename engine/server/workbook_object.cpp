@@ -1,0 +1,148 @@
+#include "engine/server/workbook_object.h"
+
+#include "engine/ooxml/book_view_state.h"
+#include "engine/ooxml/error.h"
+#include "engine/server/members.h"
+#include "engine/server/sheet_object.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace engine::server {
+
+using automation::CallKind;
+using automation::DispatchPtr;
+using automation::Variant;
+
+namespace {
+
+std::filesystem::path PathFromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+}  // namespace
+
+// --- workbook ---------------------------------------------------------------
+
+WorkbookObject::WorkbookObject(std::shared_ptr<ExcelState> excel, std::shared_ptr<OpenWorkbook> workbook)
+    : excel_(std::move(excel)), workbook_(std::move(workbook)) {}
+
+Variant WorkbookObject::Invoke(std::string_view member, CallKind kind, std::span<const Variant> args) {
+    const bool put = kind == CallKind::Put;
+    if (Is(member, "Close") && !put) {
+        // Closing never saves: a run saves explicitly, and a failure before
+        // its save must leave the file as it was.
+        ExpectArgs(args, 0);
+        if (workbook_->document) excel_->Close(workbook_);
+        return {};
+    }
+    ooxml::WorkbookDocument& doc = workbook_->Document();
+    if ((Is(member, "Sheets") || Is(member, "Worksheets")) && kind == CallKind::Get) {
+        const auto sheets = std::make_shared<SheetsObject>(workbook_, Is(member, "Worksheets"));
+        if (args.empty()) return DispatchPtr(sheets);
+        ExpectArgs(args, 1);
+        return sheets->Item(args[0]);
+    }
+    if (Is(member, "Saved")) {
+        if (put) {
+            workbook_->saved = PutValue(args).ToBool();
+            return {};
+        }
+        ExpectArgs(args, 0);
+        return workbook_->saved.value_or(!doc.Changed());
+    }
+    if (Is(member, "Save") && !put) {
+        ExpectArgs(args, 0);
+        // Excel never leaves a hidden sheet on top.
+        ooxml::KeepActiveTabVisible(doc.Workbook(), doc.Sheets());
+        try {
+            doc.Save();
+        } catch (const ooxml::Error& e) {
+            throw Failed(e.what());
+        }
+        workbook_->saved = true;
+        return {};
+    }
+    if (Is(member, "Name") && kind == CallKind::Get) {
+        ExpectArgs(args, 0);
+        const auto u8 = doc.Path().filename().u8string();
+        return std::string(u8.begin(), u8.end());
+    }
+    if (Is(member, "FullName") && kind == CallKind::Get) {
+        ExpectArgs(args, 0);
+        const auto u8 = doc.Path().u8string();
+        return std::string(u8.begin(), u8.end());
+    }
+    throw automation::Error::UnknownName(std::string(member));
+}
+
+// --- sheet collections --------------------------------------------------------
+
+SheetsObject::SheetsObject(std::shared_ptr<OpenWorkbook> workbook, bool worksheetsOnly)
+    : workbook_(std::move(workbook)), worksheetsOnly_(worksheetsOnly) {}
+
+std::vector<std::size_t> SheetsObject::Members() const {
+    std::vector<std::size_t> members;
+    const auto& sheets = workbook_->Document().Sheets();
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        if (!worksheetsOnly_ || sheets[i].part.kind == ooxml::SheetKind::Worksheet) members.push_back(i);
+    return members;
+}
+
+Variant SheetsObject::Item(const Variant& position) const {
+    const auto members = Members();
+    if (std::holds_alternative<std::string>(position.value())) {
+        // By name, as Excel allows: Sheets("Sheet1").
+        const auto& sheets = workbook_->Document().Sheets();
+        for (std::size_t i : members)
+            if (platform::EqualsIgnoreCase(sheets[i].entry.name, position.ToString()))
+                return DispatchPtr(std::make_shared<SheetObject>(workbook_, i));
+        throw automation::Error::IndexOutOfRange();
+    }
+    const int k = position.ToInt();
+    if (k < 1 || static_cast<std::size_t>(k) > members.size()) throw automation::Error::IndexOutOfRange();
+    return DispatchPtr(std::make_shared<SheetObject>(workbook_, members[k - 1]));
+}
+
+Variant SheetsObject::Invoke(std::string_view member, CallKind kind, std::span<const Variant> args) {
+    if (kind != CallKind::Get) throw automation::Error::UnknownName(std::string(member));
+    if (Is(member, "Count")) {
+        ExpectArgs(args, 0);
+        return static_cast<std::int32_t>(Members().size());
+    }
+    if (Is(member, "Item")) {
+        ExpectArgs(args, 1);
+        return Item(args[0]);
+    }
+    throw automation::Error::UnknownName(std::string(member));
+}
+
+// --- workbooks ------------------------------------------------------------------
+
+WorkbooksObject::WorkbooksObject(std::shared_ptr<ExcelState> excel) : excel_(std::move(excel)) {}
+
+Variant WorkbooksObject::Invoke(std::string_view member, CallKind kind, std::span<const Variant> args) {
+    if (Is(member, "Open") && kind != CallKind::Put) {
+        ExpectArgs(args, 1);  // the options of Excel's Open (read-only, passwords...) are not served
+        auto workbook = std::make_shared<OpenWorkbook>();
+        try {
+            workbook->document = std::make_unique<ooxml::WorkbookDocument>(PathFromUtf8(args[0].ToString()));
+        } catch (const ooxml::Error& e) {
+            throw Failed(e.what());
+        }
+        excel_->workbooks.push_back(workbook);
+        return DispatchPtr(std::make_shared<WorkbookObject>(excel_, workbook));
+    }
+    if (Is(member, "Count") && kind == CallKind::Get) {
+        ExpectArgs(args, 0);
+        return static_cast<std::int32_t>(excel_->workbooks.size());
+    }
+    if (Is(member, "Item") && kind == CallKind::Get) {
+        ExpectArgs(args, 1);
+        const int k = args[0].ToInt();
+        if (k < 1 || static_cast<std::size_t>(k) > excel_->workbooks.size()) throw automation::Error::IndexOutOfRange();
+        return DispatchPtr(std::make_shared<WorkbookObject>(excel_, excel_->workbooks[k - 1]));
+    }
+    throw automation::Error::UnknownName(std::string(member));
+}
+
+}  // namespace engine::server

@@ -1,0 +1,167 @@
+#!/usr/bin/python3
+"""Writes the view-state test workbooks with independent writers
+(xlsxwriter, openpyxl) into the folder given as the only argument."""
+import io
+import re
+import sys
+import zipfile
+from pathlib import Path
+
+import openpyxl
+import xlsxwriter
+
+
+def fill(ws, rows=20, cols=8):
+    for r in range(rows):
+        for c in range(cols):
+            ws.write(r, c, r * cols + c) if hasattr(ws, "write") else ws.cell(r + 1, c + 1, r * cols + c)
+
+
+def active_second(out):
+    wb = xlsxwriter.Workbook(out / "active_second.xlsx")
+    s1, s2, s3 = (wb.add_worksheet(n) for n in ("One", "Two", "Three"))
+    for ws in (s1, s2, s3):
+        fill(ws)
+    s1.set_zoom(150)
+    s1.set_selection("D5")
+    s2.set_top_left_cell(30, 4)
+    s2.set_selection("F35:G40")
+    s2.activate()
+    s3.set_zoom(80)
+    wb.close()
+
+
+def grouped(out):
+    wb = xlsxwriter.Workbook(out / "grouped.xlsx")
+    sheets = [wb.add_worksheet(f"S{i}") for i in range(1, 5)]
+    for ws in sheets:
+        fill(ws)
+    sheets[1].select()
+    sheets[2].activate()
+    wb.close()
+
+
+def panes(out):
+    wb = xlsxwriter.Workbook(out / "panes.xlsx")
+    frozen = wb.add_worksheet("Frozen")
+    fill(frozen, 200, 30)
+    frozen.freeze_panes(3, 2, 50, 10)  # rows 1-3 and columns A-B frozen, scrolled to K51
+    frozen.set_selection("M60")
+    rows = wb.add_worksheet("FrozenRows")
+    fill(rows, 200, 5)
+    rows.freeze_panes(1, 0, 100, 0)
+    cols = wb.add_worksheet("FrozenColumns")
+    fill(cols, 20, 40)
+    cols.freeze_panes(0, 1, 0, 20)
+    split = wb.add_worksheet("Split")
+    fill(split, 100, 30)
+    split.split_panes(30, 20, 40, 12)
+    split.set_selection("P60")
+    wb.close()
+
+
+def views(out):
+    wb = openpyxl.Workbook()
+    normal = wb.active
+    normal.title = "Normal150"
+    normal.sheet_view.zoomScale = 150
+    pbp = wb.create_sheet("PageBreak75")
+    pbp.sheet_view.view = "pageBreakPreview"
+    pbp.sheet_view.zoomScale = 75
+    pbp.sheet_view.zoomScaleSheetLayoutView = 75
+    pbp.sheet_view.zoomScaleNormal = 90
+    layout = wb.create_sheet("Layout120")
+    layout.sheet_view.view = "pageLayout"
+    layout.sheet_view.zoomScale = 120
+    layout.sheet_view.zoomScalePageLayoutView = 120
+    for ws in wb.worksheets:
+        for r in range(1, 30):
+            ws.cell(r, 1, r)
+        ws.sheet_view.selection[0].activeCell = "A20"
+        ws.sheet_view.selection[0].sqref = "A20"
+    wb.active = 2
+    wb.save(out / "views.xlsx")
+
+
+def hidden_first(out):
+    wb = xlsxwriter.Workbook(out / "hidden_first.xlsx")
+    hidden = wb.add_worksheet("Hidden")
+    shown = wb.add_worksheet("Shown")
+    last = wb.add_worksheet("Last")
+    for ws in (hidden, shown, last):
+        fill(ws)
+    hidden.set_zoom(200)
+    last.activate()
+    hidden.hide()
+    wb.close()
+
+
+def chart_sheet(out):
+    wb = xlsxwriter.Workbook(out / "chartsheet.xlsx")
+    data = wb.add_worksheet("Data")
+    for i in range(10):
+        data.write(i, 0, i * i)
+    chart_sheet = wb.add_chartsheet("Chart")
+    chart = wb.add_chart({"type": "line"})
+    chart.add_series({"values": "=Data!$A$1:$A$10"})
+    chart_sheet.set_chart(chart)
+    chart_sheet.set_zoom(75)
+    more = wb.add_worksheet("More")
+    more.write(0, 0, "x")
+    more.set_zoom(60)
+    chart_sheet.activate()
+    wb.close()
+
+
+def strip_views(data):
+    """The same package without bookViews and sheetViews: what many library
+    writers produce."""
+    src = zipfile.ZipFile(io.BytesIO(data))
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as dst:
+        for info in src.infolist():
+            content = src.read(info)
+            if info.filename.endswith(".xml") and (info.filename.startswith("xl/worksheets/") or info.filename == "xl/workbook.xml"):
+                text = content.decode("utf-8")
+                text = re.sub(r"<bookViews>.*?</bookViews>", "", text, flags=re.S)
+                text = re.sub(r"<sheetViews>.*?</sheetViews>", "", text, flags=re.S)
+                content = text.encode("utf-8")
+            dst.writestr(info, content)
+    return buffer.getvalue()
+
+
+def no_views(out):
+    wb = openpyxl.Workbook()
+    wb.active.title = "First"
+    for name in ("Second", "Third"):
+        wb.create_sheet(name)
+    for ws in wb.worksheets:
+        ws["B2"] = ws.title
+    buffer = io.BytesIO()
+    wb.save(buffer)
+    (out / "no_views.xlsx").write_bytes(strip_views(buffer.getvalue()))
+
+
+def many_sheets(out):
+    wb = openpyxl.Workbook()
+    wb.active.title = "Sheet1"
+    for i in range(2, 41):
+        wb.create_sheet(f"Sheet{i}")
+    for i, ws in enumerate(wb.worksheets):
+        ws["A1"] = i
+        ws.sheet_view.zoomScale = 50 + i
+        ws.sheet_view.topLeftCell = f"C{i + 5}"
+    wb.active = 33
+    wb.views[0].firstSheet = 30
+    wb.save(out / "many_sheets.xlsx")
+
+
+def main():
+    out = Path(sys.argv[1])
+    out.mkdir(parents=True, exist_ok=True)
+    for make in (active_second, grouped, panes, views, hidden_first, chart_sheet, no_views, many_sheets):
+        make(out)
+
+
+if __name__ == "__main__":
+    main()
