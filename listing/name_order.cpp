@@ -1,6 +1,10 @@
 #include "listing/name_order.h"
 
+#include <algorithm>
 #include <cstdlib>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <unicode/ucol.h>
 
@@ -17,7 +21,16 @@ std::string EnvironmentCollationLocale() {
             break;
         }
     }
+#ifdef _WIN32
+    // Windows keeps the user's locale outside the environment.
+    if (name.empty()) {
+        wchar_t buffer[LOCALE_NAME_MAX_LENGTH] = {};
+        if (GetUserDefaultLocaleName(buffer, LOCALE_NAME_MAX_LENGTH) > 0)
+            for (const wchar_t* p = buffer; *p; ++p) name.push_back(static_cast<char>(*p));  // ASCII tag
+    }
+#endif
     name = name.substr(0, name.find_first_of(".@"));
+    std::replace(name.begin(), name.end(), '-', '_');  // "ja-JP" -> "ja_JP"
     if (name == "C" || name == "POSIX") name.clear();
     return name;
 }

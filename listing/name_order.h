@@ -12,7 +12,7 @@ namespace listing {
 // The collation locale of the environment, as the C library resolves it for
 // LC_COLLATE: LC_ALL, then LC_COLLATE, then LANG. Encoding and modifier are
 // dropped ("ja_JP.UTF-8" -> "ja_JP"); "C", "POSIX" and nothing give "" (the
-// root collation).
+// root collation). On Windows, with none of them set, the user's locale.
 std::string EnvironmentCollationLocale();
 
 class NameOrder {
