@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -129,8 +130,9 @@ TEST_F(FileListTest, ApplyFilePathTable) {
 }
 
 #ifndef _WIN32
-TEST_F(FileListTest, FolderWithoutAccessIsRefusedAndNothingChanges) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+void CheckFoldersWithoutAccess() {
+    test::TempFolder root;
+    fs::current_path(root.Path());
     root.File("Book.xlsx");
     root.File("locked/Secret.xlsx");
     root.File("unreadable/Other.xlsx");
@@ -149,6 +151,23 @@ TEST_F(FileListTest, FolderWithoutAccessIsRefusedAndNothingChanges) {
         EXPECT_EQ(list.Items(), (Names{"Book.xlsx"}));
         EXPECT_EQ(Cwd(), root.Path());
     }
+    fs::current_path(fs::temp_directory_path());
+}
+
+TEST(FileList, FolderWithoutAccessIsRefusedAndNothingChanges) {
+    if (geteuid() != 0) return CheckFoldersWithoutAccess();
+    // Permissions do not bind the superuser: check as an ordinary user in a child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        CheckFoldersWithoutAccess();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed in the child (2: could not become an ordinary user)";
 }
 #endif
 
