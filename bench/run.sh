@@ -41,11 +41,10 @@ fresh() {
     cp "$work/src/$1" "$work/run/$1"
 }
 
-# The tidy-up must really happen: exit code 0, the workbook reported saved,
-# its content changed (every generated workbook starts untidy).
+# The tidy-up must really happen: besides exit code 0 (every workbook
+# saved), the workbook's content changed (every generated one starts untidy).
 check_tidied() {
     local file=$1 before=$2
-    grep -q ': 保存しました$' "$work/out.txt" || { echo "not saved: $file" >&2; cat "$work/out.txt" >&2; exit 1; }
     [ "$(sha256sum <"$file")" != "$before" ] || { echo "unchanged: $file" >&2; exit 1; }
 }
 
@@ -79,7 +78,9 @@ f_s=() f_m=()
 for _ in $(seq $runs); do
     rm -rf "$work/run" && cp -r "$work/src/many" "$work/run"
     measure "$tool" "$work/run"
-    [ "$(grep -c ': 保存しました$' "$work/out.txt")" -eq 100 ] || { echo "not all 100 saved" >&2; exit 1; }
+    for f in "$work/src/many"/*.xlsx; do
+        ! cmp -s "$f" "$work/run/${f##*/}" || { echo "unchanged: ${f##*/}" >&2; exit 1; }
+    done
     f_s+=("$secs") f_m+=("$mb")
 done
 rm -rf "$work/copy"
