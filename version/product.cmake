@@ -4,7 +4,7 @@
 set(TIDYBOOK_PRODUCT_NAME "Tidybook")
 set(TIDYBOOK_FILE_VERSION 1 1 0 0)
 set(TIDYBOOK_PRODUCT_VERSION 1 0 0 0)
-set(TIDYBOOK_LEGAL_COPYRIGHT "Copyright (C) 2013-2014 Tidybook Project")
+set(TIDYBOOK_LEGAL_COPYRIGHT "(C) 2013-2014 Tidybook Project")
 set(TIDYBOOK_COMMENTS "奇麗に保存しよう")
 # Japanese, code page 932: names the string table "041103A4".
 set(TIDYBOOK_LANGUAGE_HEX "0411")

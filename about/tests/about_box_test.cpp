@@ -40,13 +40,15 @@ private slots:
         QWidget owner;
         TAboutBox box(&owner);
         QCOMPARE(FourLabels(box), (QStringList{"ProductName : Tidybook", "Version : 1.1.0.0",
-                                               "Copyright : Copyright (C) 2013-2014 Tidybook Project",
+                                               "Copyright : (C) 2013-2014 Tidybook Project",
                                                QString::fromUtf8("Comments : 奇麗に保存しよう")}));
         QVERIFY(App()->reports.empty());
-        // Each label is as wide as its text, so nothing is cut but at Panel1's edge.
+        // Each label is as wide as its text, and our values fit inside Panel1.
+        const QRect inside = box.findChild<QFrame*>("Panel1")->contentsRect();
         for (const char* name : {"ProductName", "Version", "Copyright", "Comments"}) {
             const auto* label = box.findChild<QLabel*>(name);
             QVERIFY(label->width() >= label->sizeHint().width());
+            QVERIFY2(inside.contains(label->geometry()), name);
         }
     }
 

@@ -47,7 +47,7 @@ TEST_F(ExecutableFile, CraftedElfFilesOfBothClasses) {
         const auto file = Write(is64 ? "a64" : "a32", ElfWithSection(version::VersionSectionName, ProductBlock(), is64));
         EXPECT_EQ(version::GetFileVersionInfoSize(file), ProductBlock().size());
         EXPECT_EQ(FourLabels(file), (std::vector<std::string>{"Tidybook", "1.1.0.0",
-                                                              "Copyright (C) 2013-2014 Tidybook Project",
+                                                              "(C) 2013-2014 Tidybook Project",
                                                               "奇麗に保存しよう"}));
     }
 }

@@ -51,7 +51,7 @@ TEST(VersionInfo, EveryKeyOfTheRunningExecutable) {
         {TVerResourceKey::vrFileDescription, ""},
         {TVerResourceKey::vrFileVersion, "1.1.0.0"},
         {TVerResourceKey::vrInternalName, ""},
-        {TVerResourceKey::vrLegalCopyright, "Copyright (C) 2013-2014 Tidybook Project"},
+        {TVerResourceKey::vrLegalCopyright, "(C) 2013-2014 Tidybook Project"},
         {TVerResourceKey::vrLegalTrademarks, ""},
         {TVerResourceKey::vrOriginalFilename, ""},
         {TVerResourceKey::vrPrivateBuild, ""},
@@ -180,7 +180,7 @@ TEST(VersionInfo, CraftedBlocks) {
                      TVerResourceKey::vrComments, ""});
     cases.push_back({"other keys stay when one is missing",
                      Crafted([](VersionNode& r) { Child(Child(r, u"StringFileInfo"), u"041103A4").children.pop_back(); }),
-                     TVerResourceKey::vrLegalCopyright, "Copyright (C) 2013-2014 Tidybook Project"});
+                     TVerResourceKey::vrLegalCopyright, "(C) 2013-2014 Tidybook Project"});
     cases.push_back({"value of length 0",
                      Crafted([](VersionNode& r) {
                          auto& s = Child(Child(r, u"StringFileInfo"), u"041103A4").children[2];
