@@ -45,6 +45,7 @@ TEST_P(ReadsOtherWriters, DirectoryAgreesWithPythonAndEveryPartReads) {
 INSTANTIATE_TEST_SUITE_P(
     Archives, ReadsOtherWriters,
     ::testing::Values(FixtureDir() / "deflated.zip", FixtureDir() / "stored.zip", FixtureDir() / "descriptors.zip",
+                      FixtureDir() / "descriptors64.zip", FixtureDir() / "hand_made.zip",
                       FixtureDir() / "zip64.zip", DataDir() / "xlsxwriter-panes01.xlsx",
                       DataDir() / "poi-56278.xlsx", DataDir() / "openpyxl-empty_libre.xlsx",
                       DataDir() / "poi-stress002.xlsx", DataDir() / "sheetjs-large_strings.xlsx"),
@@ -57,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Archive, DescriptorsAndZip64RecordsAreRecognised) {
     const Archive descriptors(FixtureDir() / "descriptors.zip");
     for (const Entry& e : descriptors.Entries()) EXPECT_EQ(e.descriptorLength, 16u) << e.name;
+    const Archive descriptors64(FixtureDir() / "descriptors64.zip");
+    for (const Entry& e : descriptors64.Entries()) EXPECT_EQ(e.descriptorLength, 24u) << e.name;
+    const Archive handMade(FixtureDir() / "hand_made.zip");
+    for (const Entry& e : handMade.Entries()) EXPECT_EQ(e.descriptorLength, 12u) << e.name;
+    EXPECT_NE(handMade.Find("../outside.xml"), nullptr);
 
     const Archive zip64(FixtureDir() / "zip64.zip");
     EXPECT_TRUE(zip64.End().zip64);

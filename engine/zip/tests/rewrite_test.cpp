@@ -22,8 +22,10 @@ std::string TestName(const fs::path& p) {
 }
 
 const std::vector<fs::path> kReadableArchives = {
-    FixtureDir() / "deflated.zip", FixtureDir() / "stored.zip", FixtureDir() / "descriptors.zip",
-    FixtureDir() / "zip64.zip", DataDir() / "xlsxwriter-panes01.xlsx", DataDir() / "poi-56278.xlsx",
+    FixtureDir() / "deflated.zip",          FixtureDir() / "stored.zip",
+    FixtureDir() / "descriptors.zip",       FixtureDir() / "descriptors64.zip",
+    FixtureDir() / "hand_made.zip",         FixtureDir() / "zip64.zip",
+    DataDir() / "xlsxwriter-panes01.xlsx",  DataDir() / "poi-56278.xlsx",
     DataDir() / "openpyxl-empty_libre.xlsx", DataDir() / "poi-stress002.xlsx"};
 
 class RewriteOf : public ::testing::TestWithParam<fs::path> {};

@@ -11,6 +11,7 @@ import random
 import struct
 import sys
 import zipfile
+import zlib
 
 
 def sheet_xml(rows, seed):
@@ -83,6 +84,33 @@ def patch_entry(data, name, local_patch, central_patch):
     return bytes(buf)
 
 
+def hand_made(entries, descriptor_signature, zip64_central):
+    """Forms zipfile never writes: descriptors without a signature, and central
+    records that keep their sizes and offset in a ZIP64 block."""
+    out = bytearray()
+    central = bytearray()
+    for name, data in entries.items():
+        raw = name.encode()
+        packer = zlib.compressobj(6, zlib.DEFLATED, -15)
+        packed = packer.compress(data) + packer.flush()
+        crc = zlib.crc32(data)
+        offset = len(out)
+        out += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 8, 8, 0, 0x21, 0, 0, 0, len(raw), 0) + raw + packed
+        if descriptor_signature:
+            out += struct.pack("<I", 0x08074B50)
+        out += struct.pack("<III", crc, len(packed), len(data))
+        if zip64_central:
+            extra = struct.pack("<HHQQQ", 1, 24, len(data), len(packed), offset)
+            sizes = (0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF)
+        else:
+            extra, sizes = b"", (len(packed), len(data), offset)
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x031E, 45 if zip64_central else 20, 8, 8, 0, 0x21,
+                               crc, sizes[0], sizes[1], len(raw), len(extra), 0, 0, 0, 0o644 << 16, sizes[2])
+        central += raw + extra
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central), len(out), 0)
+    return bytes(out + central + end)
+
+
 def make(outdir):
     os.makedirs(outdir, exist_ok=True)
 
@@ -109,6 +137,18 @@ def make(outdir):
     with zipfile.ZipFile(Unseekable(buf), "w") as zf:
         write_all(zf, SMALL, zipfile.ZIP_DEFLATED)
     save("descriptors.zip", buf.getvalue())
+
+    odd_names = dict(SMALL)
+    odd_names["../outside.xml"] = b"<never-extracted/>"
+    odd_names["/absolute.xml"] = b"<never-extracted/>"
+    save("hand_made.zip", hand_made(odd_names, False, True))
+
+    buf = io.BytesIO()
+    with zipfile.ZipFile(Unseekable(buf), "w", zipfile.ZIP_DEFLATED) as zf:
+        for name, data in SMALL.items():
+            with zf.open(name, "w", force_zip64=True) as f:
+                f.write(data)
+    save("descriptors64.zip", buf.getvalue())
 
     # ZIP64: local headers with ZIP64 blocks, and (by lowering zipfile's limit) a ZIP64 end record.
     buf = io.BytesIO()
