@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The about box and the help window on a real X display (Xvfb, no window
+# manager), driven through a stand-in main window's menu with xdotool:
+# placement, Escape and Enter, hiding and showing again.
+# Usage: xvfb_windows_test.sh HOST_EXECUTABLE [SCREENSHOT.png]
+set -euo pipefail
+host=$1
+shot=${2:-}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work" QT_QPA_PLATFORM=xcb
+
+failures=0
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1: expected [$2], got [$3]"; failures=$((failures + 1)); fi
+}
+focus() {  # no window manager: give the focus and wait until it is there
+  xdotool windowfocus --sync "$1"
+  for _ in $(seq 40); do [ "$(xdotool getwindowfocus)" = "$1" ] && return 0; sleep 0.05; done
+  return 1
+}
+find_visible() { timeout 5 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+visible_count() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+position() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \([-0-9]*\),\([-0-9]*\).*/\1,\2/p'; }
+menu() { focus "$main"; xdotool key alt+h; sleep 0.3; xdotool key "$1"; sleep 0.5; }
+
+"$host" >"$work/host.log" 2>&1 &
+pids+=($!)
+main=$(timeout 10 xdotool search --sync --onlyvisible --name '^window_host$' | head -1)
+xdotool windowmove --sync "$main" 300 150
+
+# About: centred in the work area on its first showing.
+menu a
+box=$(find_visible 'バージョン情報')
+check "about box shown" 1 "$(visible_count 'バージョン情報')"
+check "about box centred" "$(( (1280 - 298) / 2 )),$(( (1024 - 213) / 2 ))" "$(position "$box")"
+focus "$box"
+xdotool key Escape; sleep 0.3
+check "Escape leaves the about box open" 1 "$(visible_count 'バージョン情報')"
+xdotool windowmove --sync "$box" 40 60; sleep 0.2
+xdotool key Return; sleep 0.3
+check "Enter hides the about box" 0 "$(visible_count 'バージョン情報')"
+menu a
+box=$(find_visible 'バージョン情報')
+check "about box shown again where it was left" "40,60" "$(position "$box")"
+
+# Help: centred across the display, top level with the main window's.
+helptitle=$(basename "$host")
+menu h
+help=$(find_visible "$helptitle")
+check "help window captioned with the executable's name" 1 "$(visible_count "$helptitle")"
+check "help window placed" "$(( (1280 - 500) / 2 )),150" "$(position "$help")"
+[ -n "$shot" ] && import -window root "$shot"
+xdotool windowmove --sync "$help" 10 500; sleep 0.2
+focus "$main"; sleep 0.2
+focus "$help"; sleep 0.3
+check "help window placed again on activation" "$(( (1280 - 500) / 2 )),150" "$(position "$help")"
+xdotool key Escape; sleep 0.3
+check "Escape leaves the help window open" 1 "$(visible_count "$helptitle")"
+xdotool key alt+c; sleep 0.3
+check "its close button hides it" 0 "$(visible_count "$helptitle")"
+xdotool windowmove --sync "$main" 300 250
+menu h
+help=$(find_visible "$helptitle")
+check "shown again level with the main window's new top" "$(( (1280 - 500) / 2 )),250" "$(position "$help")"
+
+if grep -v -E 'propagateSizeHints|XDG_RUNTIME_DIR' "$work/host.log" | grep -q .; then
+  echo "host printed:"; cat "$work/host.log"
+fi
+echo "$((11 - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
