@@ -1,7 +1,10 @@
 """tidybook-batch over real workbooks written by openpyxl and xlsxwriter,
 checked afterwards with openpyxl.
 
-Usage: end_to_end.py TIDYBOOK_BATCH HAS_ENGINE
+Usage: end_to_end.py TIDYBOOK_BATCH HAS_ENGINE [state|output]
+
+"state" (the default) checks what the runs do to the workbooks and the exit
+codes; "output" checks the lines printed per workbook.
 """
 import hashlib
 import os
@@ -71,9 +74,12 @@ def run(tool, *args):
 
 
 failures = []
+mode = "state"
 
 
-def check(condition, what):
+def check(condition, what, kind="state"):
+    if kind != mode:
+        return
     if not condition:
         failures.append(what)
         print("FAIL:", what, file=sys.stderr)
@@ -100,7 +106,9 @@ def check_tidy(path, view="normal", zoom=100, first=True, a1=True):
 
 
 def main():
+    global mode
     tool, has_engine = sys.argv[1], sys.argv[2] == "1"
+    mode = sys.argv[3] if len(sys.argv) > 3 else "state"
     if not has_engine:
         print("SKIPPED: tidybook-batch was built without the workbook engine", file=sys.stderr)
         return SKIP
@@ -123,10 +131,11 @@ def main():
 
         code, out, err = run(tool, books)
         check(code == 0, f"default run exit code 0 (is {code}; {err})")
+        check(out.splitlines()[-1:] == ["完了しました"], f"default run ends with the completion message (is {out!r})")
         expected = [os.path.join(books, "A_xlsxwriter.xlsx") + ": 保存しました",
                     os.path.join(books, "b_openpyxl.xlsx") + ": 保存しました",
                     "完了しました"]
-        check(out.splitlines() == expected, f"default run output in list order (is {out!r})")
+        check(out.splitlines() == expected, f"default run output in list order (is {out!r})", "output")
         for n, cells in before.items():
             check_tidy(os.path.join(books, n))
             check(snapshot(os.path.join(books, n)) == cells, f"{n}: data intact")
@@ -158,7 +167,8 @@ def main():
         code, out, err = run(tool, stop)
         check(code == 1, f"stopped run exit code 1 (is {code})")
         check(out.splitlines() == [os.path.join(stop, "a.xlsx") + ": 保存しました"],
-              f"stopped run: only the first workbook reported, no completion message (is {out!r})")
+              f"stopped run: only the first workbook reported (is {out!r})", "output")
+        check("完了しました" not in out, f"stopped run: no completion message (is {out!r})")
         check("b.xlsx" in err, f"the error names the damaged workbook (is {err!r})")
         check_tidy(os.path.join(stop, "a.xlsx"))
         for n, d in untouched.items():
