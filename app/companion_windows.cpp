@@ -14,14 +14,25 @@ void Fill(QWidget* window, const QString& title) {
     window->resize(320, 120);
 }
 
+void ShowInFront(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace
 
 TfrmHelp::TfrmHelp(QWidget* owner, std::function<int()> /*maintop*/) : QWidget(owner, Qt::Window) {
     Fill(this, QStringLiteral("ヘルプ"));
 }
 
+void TfrmHelp::Show() { ShowInFront(this); }
+
 TAboutBox::TAboutBox(QWidget* owner) : QWidget(owner, Qt::Window) {
     Fill(this, QStringLiteral("バージョン情報"));
 }
 
+void TAboutBox::Show() { ShowInFront(this); }
+
 }  // namespace app
+

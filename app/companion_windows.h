@@ -6,16 +6,19 @@
 
 namespace app {
 
+// Show: visible, in front, active; returns at once.
 class TfrmHelp : public QWidget {
     Q_OBJECT
 public:
     TfrmHelp(QWidget* owner, std::function<int()> maintop);
+    void Show();
 };
 
 class TAboutBox : public QWidget {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* owner);
+    void Show();
 };
 
 }  // namespace app

@@ -62,9 +62,9 @@ TfrmMain::TfrmMain(platform::Dialogs& dialogs, const automation::Registry& serve
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::SetCompanions(QWidget* frmHelp, QWidget* MyAboutBox) {
-    frmHelp_ = frmHelp;
-    MyAboutBox_ = MyAboutBox;
+void TfrmMain::SetCompanions(std::function<void()> showHelp, std::function<void()> showAbout) {
+    showHelp_ = std::move(showHelp);
+    showAbout_ = std::move(showAbout);
 }
 
 void TfrmMain::FormCreate(QObject* /*Sender*/) {
@@ -134,18 +134,12 @@ void TfrmMain::BitBtn1Click(QObject* /*Sender*/) {
 }
 
 void TfrmMain::AboutA1Click(QObject* /*Sender*/) {
-    if (!MyAboutBox_) return;
-    MyAboutBox_->show();
-    MyAboutBox_->raise();
-    MyAboutBox_->activateWindow();
+    if (showAbout_) showAbout_();
 }
 
 void TfrmMain::HelpH2Click(QObject* /*Sender*/) {
-    Maintop = y();
-    if (!frmHelp_) return;
-    frmHelp_->show();
-    frmHelp_->raise();
-    frmHelp_->activateWindow();
+    Maintop = y();  // the outer top edge, as the help window expects
+    if (showHelp_) showHelp_();
 }
 
 void TfrmMain::En1Click(QObject* /*Sender*/) { close(); }

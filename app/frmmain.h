@@ -3,6 +3,7 @@
 // groups with the zoom box, the run and close buttons, and the menu.
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "automation/registry.h"
@@ -26,8 +27,9 @@ public:
     // The main window's top at the last Help command; read by the help window.
     std::int32_t Maintop = 0;
 
-    // The windows that Help and About show; set once both exist.
-    void SetCompanions(QWidget* frmHelp, QWidget* MyAboutBox);
+    // How Help and About show their windows (modeless, brought to the
+    // front); set once both windows exist.
+    void SetCompanions(std::function<void()> showHelp, std::function<void()> showAbout);
 
     // Event handlers. FormCreate is run by the program right after the
     // window is constructed (the window's creation); the others are wired
@@ -62,8 +64,8 @@ private:
     platform::Dialogs& dialogs_;
     const automation::Registry& servers_;
     std::string executablePath_;
-    QWidget* frmHelp_ = nullptr;
-    QWidget* MyAboutBox_ = nullptr;
+    std::function<void()> showHelp_;
+    std::function<void()> showAbout_;
 };
 
 }  // namespace app

@@ -31,11 +31,12 @@ int main(int argc, char** argv) {
 
     // Owned by the main window: in front of it, without taskbar buttons, and
     // gone with it.
-    QWidget* frmHelp = nullptr;
-    QWidget* MyAboutBox = nullptr;
+    TfrmHelp* frmHelp = nullptr;
+    TAboutBox* MyAboutBox = nullptr;
     application.Guard([&] { frmHelp = new TfrmHelp(&frmMain, [&frmMain] { return frmMain.Maintop; }); });
     application.Guard([&] { MyAboutBox = new TAboutBox(&frmMain); });
-    frmMain.SetCompanions(frmHelp, MyAboutBox);
+    frmMain.SetCompanions([frmHelp] { if (frmHelp) frmHelp->Show(); },
+                          [MyAboutBox] { if (MyAboutBox) MyAboutBox->Show(); });
 
     frmMain.show();
     return application.exec();

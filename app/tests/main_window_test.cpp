@@ -807,7 +807,7 @@ void MainWindowTest::helpAndAbout() {
     app_test::ProbeMain& w = *f.window;
     auto* help = new QWidget(&w, Qt::Window);
     auto* about = new QWidget(&w, Qt::Window);
-    w.SetCompanions(help, about);
+    w.SetCompanions([help] { help->show(); }, [about] { about->show(); });
     QVERIFY(f.ShowActive());
     w.move(40, 50);
     w.HelpH2->trigger();

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The real program in an X display, driven as a user would with xdotool:
+# type a folder of untidy workbooks into the folder box, press the refresh
+# button, press Enter to run, see the completion message and dismiss it,
+# open the about box, close the window with its own button. Then openpyxl
+# checks that every workbook is tidy and its data whole.
+#
+# Usage: end_to_end_test.sh TIDYBOOK [FOLDER_FOR_SCREENSHOTS]
+set -euo pipefail
+exe=$(realpath "$1")
+shots=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+python=/usr/bin/python3
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+
+finish() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+  exit 1
+}
+# Keyboard focus to a window, and wait until it is there: without a window
+# manager nothing else gives it, and keys sent too early are lost.
+focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  for _ in $(seq 40); do [ "$(xdotool getwindowfocus)" = "$1" ] && return 0; sleep 0.05; done
+  return 1
+}
+visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }
+
+# A display of our own; Xvfb picks a free number and reports it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+unset QT_QPA_PLATFORM
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+books="$work/ブック"
+"$python" "$here/make_workbooks.py" "$books" "$work/expected.json"
+cp "$books/notes.txt" "$work/notes.txt"
+
+# Started elsewhere, so the list first shows another folder.
+mkdir "$work/start"
+(cd "$work/start" && exec "$exe") >"$work/app.log" 2>&1 &
+app_pid=$!
+main=$(timeout 20 xdotool search --sync --onlyvisible --name '^tidybook$' | head -1) || fail "no main window"
+focus "$main" || fail "the main window does not take the focus"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+menu=$((HEIGHT - 591))  # the client area of 774 x 591 lies below the menu bar
+[ "$WIDTH" = 774 ] && [ "$menu" -gt 0 ] || fail "window of ${WIDTH}x${HEIGHT}"
+click() { xdotool mousemove --window "$main" "$1" $((menu + $2)) click 1; }
+
+# The focus starts on 対象フォルダ選択; Tab reaches the folder box.
+xdotool key Tab ctrl+a
+xdotool type --delay 15 "$books"
+click 181 78  # 対象ファイル最新化
+sleep 0.5
+[ -n "$shots" ] && mkdir -p "$shots" && import -window "$main" "$shots/main-window.png"
+
+# From the refresh button on to the list; Enter there clicks the run button.
+xdotool key Tab Return
+box=""
+for _ in $(seq 600); do
+  box=$(visible_windows | grep -vx "$main" | head -1 || true)
+  [ -n "$box" ] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended during the run"
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no message box after the run"
+import -window "$box" "$work/message.png"
+[ -n "$shots" ] && cp "$work/message.png" "$shots/message.png"
+# The completion message has no icon; the error report would show its red one.
+red=$(convert "$work/message.png" -fx '(r>0.7 && g<0.35 && b<0.35) ? 1 : 0' -format '%[fx:round(mean*w*h)]' info:)
+[ "$red" -lt 10 ] || fail "the run ended in an error report (see $shots/message.png)"
+focus "$box" || fail "the message box does not take the focus"
+xdotool key Return
+for _ in $(seq 50); do visible_windows | grep -qx "$box" || break; sleep 0.1; done
+visible_windows | grep -qx "$box" && fail "the message box stayed open"
+
+# Help(&H) > About(&A), then 閉じる(&C): the program ends with the about box open.
+focus "$main" || fail "the main window does not take the focus back"
+xdotool key alt+h
+sleep 0.3
+xdotool key a
+for _ in $(seq 50); do [ "$(xdotool search --onlyvisible --pid "$app_pid" | wc -l)" -ge 2 ] && break; sleep 0.1; done
+[ "$(xdotool search --onlyvisible --pid "$app_pid" | wc -l)" -ge 2 ] || fail "the about box did not open"
+click 691 560  # 閉じる(&C)
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after 閉じる(&C)"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" = 0 ] || fail "the program exited with $status"
+
+"$python" "$here/check_workbooks.py" "$books" "$work/expected.json" || fail "workbooks not tidy"
+cmp -s "$books/notes.txt" "$work/notes.txt" || fail "notes.txt changed"
+echo "end-to-end run passed"
