@@ -17,6 +17,8 @@ TfrmHelp::TfrmHelp(QWidget* owner, std::function<int()> mainTop)
     // Sizeable border with the title bar's usual buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // Its designed place; the activation that follows every showing moves it.
+    move(0, 0);
     ui_->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     // The close button is first in the tab order: the focus starts there.
     // (With only two tab stops the cycle is the same either way; uic's

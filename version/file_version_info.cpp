@@ -1,10 +1,12 @@
-#include "version/file_version_info.h"
-
 #ifdef _WIN32
 #include <windows.h>
 
 #include <string>
-#else
+#endif
+
+#include "version/file_version_info.h"
+
+#ifndef _WIN32
 #include "version/elf_section.h"
 #include "version/version_block_reader.h"
 

@@ -8,6 +8,11 @@
 #include <span>
 #include <string_view>
 
+// <windows.h> maps these names onto its A/W functions; ours keep their own.
+#undef GetFileVersionInfoSize
+#undef GetFileVersionInfo
+#undef VerQueryValue
+
 namespace version {
 
 // Size in bytes of the file's version information; 0 when it has none or it
