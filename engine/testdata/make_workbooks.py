@@ -156,10 +156,42 @@ def many_sheets(out):
     wb.save(out / "many_sheets.xlsx")
 
 
+def replace_part(data, name, change):
+    src = zipfile.ZipFile(io.BytesIO(data))
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as dst:
+        for info in src.infolist():
+            content = src.read(info)
+            dst.writestr(info, change(content) if info.filename == name else content)
+    return buffer.getvalue()
+
+
+def bad_files(out):
+    """Files the engine must refuse, each for its own reason."""
+    buffer = io.BytesIO()
+    openpyxl.Workbook().save(buffer)
+    good = buffer.getvalue()
+    laughs = (b'<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol">'
+              b'<!ENTITY lol2 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">]>')
+    (out / "bad_entities.xlsx").write_bytes(
+        replace_part(good, "xl/worksheets/sheet1.xml", lambda c: laughs + (c.split(b"?>", 1)[1] if c.startswith(b"<?xml") else c)))
+    (out / "bad_truncated.xlsx").write_bytes(good[: len(good) // 2])
+    document = io.BytesIO()
+    with zipfile.ZipFile(document, "w") as z:
+        z.writestr("[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                   '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-'
+                   'officedocument.wordprocessingml.document.main+xml"/></Types>')
+        z.writestr("_rels/.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+                   'officeDocument" Target="word/document.xml"/></Relationships>')
+        z.writestr("word/document.xml", "<document/>")
+    (out / "bad_document.xlsx").write_bytes(document.getvalue())
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
-    for make in (active_second, grouped, panes, views, hidden_first, chart_sheet, no_views, many_sheets):
+    for make in (active_second, grouped, panes, views, hidden_first, chart_sheet, no_views, many_sheets, bad_files):
         make(out)
 
 

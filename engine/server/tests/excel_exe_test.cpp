@@ -151,23 +151,27 @@ TEST(ExcelExeOverEngine, UnchangedSheetKeepsTheActiveSheetAndItsGroupIsUndone) {
 
 TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndStayUntouched) {
     const struct {
+        std::filesystem::path folder;
         const char* file;
         const char* reason;
     } cases[] = {
-        {"calamine-pass_protected.xlsx", "パスワードで保護"},
-        {"sheetjs-BlankSheetTypes.xlsb", "まだ対応していません"},
-        {"sheetjs-BlankSheetTypes.xls", "まだ対応していません"},
-        {"openpyxl-null_file.xlsx", "Excel のブックではありません"},
-        {"poi-xlsx-corrupted.xlsx", "ファイルが壊れています"},
+        {Corpus(), "calamine-pass_protected.xlsx", "パスワードで保護（暗号化）されたブックです"},
+        {Corpus(), "sheetjs-BlankSheetTypes.xlsb", "バイナリ形式（.xlsb）のブックです。この形式にはまだ対応していません"},
+        {Corpus(), "sheetjs-BlankSheetTypes.xls", "Excel 97-2003 形式（.xls）のブックです。この形式にはまだ対応していません"},
+        {Corpus(), "openpyxl-null_file.xlsx", "Excel のブックではありません"},
+        {Generated(), "bad_document.xlsx", "Excel のブックではありません"},
+        {Corpus(), "poi-xlsx-corrupted.xlsx", "ファイルが壊れています（XML の形式が正しくありません"},
+        {Generated(), "bad_truncated.xlsx", "ファイルが壊れています（"},
+        {Generated(), "bad_entities.xlsx", "DTD（DOCTYPE 宣言）が含まれているため、安全のため読み込みません"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         TempFolder folder;
         Recorded dialogs;
         bool saved = false;
-        const std::string before = ReadBytes(Corpus() / c.file);
+        const std::string before = ReadBytes(c.folder / c.file);
         try {
-            Normalise(folder, Corpus() / c.file, kOptions[0].run, dialogs, saved);
+            Normalise(folder, c.folder / c.file, kOptions[0].run, dialogs, saved);
             ADD_FAILURE() << "the run went on";
         } catch (const std::exception& e) {
             const std::string message = e.what();
