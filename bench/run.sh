@@ -15,6 +15,7 @@ runs=3  # tidybook-batch and cp: the median of three; openpyxl: one run
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "Generating workbooks..." >&2
 "$py" "$here/make_workbooks.py" "$work/src"
 
@@ -98,6 +99,7 @@ folder_row="| 100 small workbooks (one folder) | $(du -sm "$work/src/many" | cut
     echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
     echo "- Machine: $(nproc) CPUs ($(lscpu 2>/dev/null | awk -F': +' '/Model name/ { print $2; exit }')), $(awk '/MemTotal/ { printf "%.1f GB", $2 / 1048576 }' /proc/meminfo) memory, $(. /etc/os-release && echo "$PRETTY_NAME")"
     echo "- Source: commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown), build type of the measured binary as built"
+    echo "- Load average (1, 5, 15 min) before / after: $load_before / $(cut -d' ' -f1-3 /proc/loadavg)"
     echo "- Command: \`bash bench/run.sh ${1:-build/cli/tidybook-batch}\`"
     echo
     echo "Time is wall-clock; memory is the maximum resident set size reported by \`/usr/bin/time -v\`."
