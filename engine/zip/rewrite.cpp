@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/zip/bytes.h"
-#include "engine/zip/inflate_reader.h"
+#include "engine/zip/deflate_check.h"
 #include "engine/zip/input_file.h"
 #include "engine/zip/part_encoder.h"
 #include "engine/zip/records.h"
@@ -56,27 +56,6 @@ void CopyRange(detail::InputFile& in, std::uint64_t from, std::uint64_t length, 
     }
 }
 
-// Inflates a written entry back from the temporary file; true if it gives the size and CRC recorded.
-bool Verify(const std::filesystem::path& temp, const Entry& original, const detail::ChangedEntry& c,
-            std::uint64_t dataOffset) {
-    Entry written = original;
-    written.method = 8;
-    written.flags = 0;
-    written.crc32 = c.crc32;
-    written.compressedSize = c.compressedSize;
-    written.uncompressedSize = c.uncompressedSize;
-    written.dataOffset = dataOffset;
-    try {
-        auto reader = detail::OpenPart(temp, written);
-        std::vector<char> buf(kCopyChunk);
-        while (reader->Read(buf.data(), buf.size()) > 0) {
-        }
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
-}
-
 // A reused deflate tail that did not give the expected content.
 struct SpliceMismatch {
     std::size_t index;
@@ -91,8 +70,6 @@ void WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::p
 
     std::vector<std::uint64_t> newOffset(entries.size());
     std::vector<detail::ChangedEntry> changed(entries.size());
-    std::vector<std::uint64_t> changedDataOffset(entries.size());
-    std::vector<bool> spliced(entries.size());
 
     for (std::size_t i : plan.fileOrder) {
         const Entry& e = entries[i];
@@ -108,12 +85,19 @@ void WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::p
         const bool zip64 = newSize >= kMax32 || detail::EncodedSizeBound(e, *r) >= kMax32;
         const std::string header = detail::ChangedLocalHeader(e, oldHeader, zip64);
         out.Write(header);
-        changedDataOffset[i] = out.Written();
-        const detail::Sink sink = [&out](const char* data, std::size_t n) { out.Write(data, n); };
+        detail::DeflateCheck check(newSize);
+        const detail::Sink sink = [&](const char* data, std::size_t n) {
+            out.Write(data, n);
+            check.Feed(data, n);
+        };
         const detail::EncodedPart p = detail::EncodePart(source, e, *r, sink, noSplice.count(i) == 0);
         changed[i] = {p.crc32, p.compressedSize, p.uncompressedSize, newOffset[i], zip64};
-        spliced[i] = p.spliced;
         out.Write(detail::DataDescriptor(changed[i]));
+        // Correctness before speed: what was written must inflate to the new content.
+        if (!check.Matches(p.crc32) || p.uncompressedSize != newSize) {
+            if (p.spliced) throw SpliceMismatch{i};
+            throw Error("書き込んだデータを確かめられませんでした (" + e.name + ")");
+        }
     }
 
     const std::uint64_t centralOffset = out.Written();
@@ -123,11 +107,6 @@ void WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::p
     const std::uint64_t centralSize = out.Written() - centralOffset;
     out.Write(detail::EndRecords(source.End(), entries.size(), centralOffset, centralSize));
 
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!plan.change[i] || Verify(out.TemporaryPath(), entries[i], changed[i], changedDataOffset[i])) continue;
-        if (spliced[i]) throw SpliceMismatch{i};
-        throw Error("書き込んだデータを確かめられませんでした (" + entries[i].name + ")");
-    }
     in.reset();  // the original may be replaced only once nobody holds it open
     out.Commit();
 }
