@@ -10,4 +10,10 @@ public:
     using platform::Error::Error;
 };
 
+// XML refused for safety (a DTD or an entity declaration), not damaged.
+class UnsafeXml : public Error {
+public:
+    using Error::Error;
+};
+
 }  // namespace engine::ooxml

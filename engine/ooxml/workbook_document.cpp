@@ -32,6 +32,20 @@ std::optional<SheetKind> KindOf(std::string_view relationshipType) {
     return std::nullopt;
 }
 
+// Reads one part, naming it in any failure.
+template <class F>
+auto ReadPart(const std::string& part, F read) {
+    try {
+        return read();
+    } catch (const UnsafeXml& e) {
+        throw UnsafeXml("部品 " + part + " の " + e.what());
+    } catch (const zip::Error&) {
+        throw;
+    } catch (const Error& e) {
+        throw Error("部品 " + part + ": " + e.what());
+    }
+}
+
 ChunkReader ReaderOf(zip::PartReader& reader) {
     return [&reader](char* buffer, std::size_t size) { return reader.Read(buffer, size); };
 }
@@ -76,10 +90,10 @@ void WorkbookDocument::Load() {
         if (location.kind == PackageKind::BinaryWorkbook)
             CannotOpen(path_, "バイナリ形式（.xlsb）のブックです。この形式にはまだ対応していません");
 
-        {
+        workbook_ = ReadPart(location.part, [&] {
             const auto reader = archive_->Open(*archive_->Find(location.part));
-            workbook_ = ReadWorkbookPart(ReaderOf(*reader), location.part);
-        }
+            return ReadWorkbookPart(ReaderOf(*reader), location.part);
+        });
         std::map<std::string, Relationship> relationships;
         if (const zip::Entry* rels = archive_->Find(RelationshipsPartName(location.part)))
             for (Relationship& r : ReadRelationships(archive_->ReadAll(*rels, kMaxRelationships)))
@@ -95,11 +109,15 @@ void WorkbookDocument::Load() {
             if (!kind) throw Error("シート「" + entry.name + "」の種類が分かりません");
             const zip::Entry* part = archive_->Find(ResolveTarget(location.part, it->second.target));
             if (!part) throw Error("シート「" + entry.name + "」の部品がありません");
-            const auto reader = archive_->Open(*part);
-            sheets_.push_back({entry, ReadSheetPart(ReaderOf(*reader), part->name, *kind)});
+            sheets_.push_back({entry, ReadPart(part->name, [&] {
+                                   const auto reader = archive_->Open(*part);
+                                   return ReadSheetPart(ReaderOf(*reader), part->name, *kind);
+                               })});
         }
     } catch (const zip::Error& e) {
         CannotOpen(path_, std::string("ファイルが壊れています（") + e.what() + "）");
+    } catch (const UnsafeXml& e) {
+        CannotOpen(path_, e.what());
     } catch (const Error& e) {
         const std::string message = e.what();
         if (message.rfind("ブック「", 0) == 0) throw;  // already worded for the user

@@ -107,7 +107,7 @@ void XmlScanner::Feed(const char* data, std::size_t size, bool last) {
         const XML_Status status = XML_Parse(P(parser_), data, static_cast<int>(n), final ? XML_TRUE : XML_FALSE);
         if (failure_) std::rethrow_exception(failure_);
         if (refusal_)
-            throw Error(std::string("XML に") + refusal_ + "が含まれているため、安全のため読み込みません");
+            throw UnsafeXml(std::string("XML に ") + refusal_ + "が含まれているため、安全のため読み込みません");
         if (stopped_) return;
         if (status != XML_STATUS_OK) {
             const auto line = XML_GetCurrentLineNumber(P(parser_));

@@ -162,7 +162,7 @@ TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndSta
         {Generated(), "bad_document.xlsx", "Excel のブックではありません"},
         {Corpus(), "poi-xlsx-corrupted.xlsx", "ファイルが壊れています（XML の形式が正しくありません"},
         {Generated(), "bad_truncated.xlsx", "ファイルが壊れています（"},
-        {Generated(), "bad_entities.xlsx", "DTD（DOCTYPE 宣言）が含まれているため、安全のため読み込みません"},
+        {Generated(), "bad_entities.xlsx", "部品 xl/worksheets/sheet1.xml の XML に DTD（DOCTYPE 宣言）が含まれているため、安全のため読み込みません"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
