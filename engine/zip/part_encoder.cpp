@@ -131,7 +131,9 @@ EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement&
                        bool allowSplice) {
     CheckReplacement(e, r);
     CheckReadable(e);
-    if (!allowSplice || e.method != 8 || e.uncompressedSize < kSpliceMinSize ||
+    // crc32_combine takes the length as z_off_t, which is 32 bits on some platforms.
+    const bool lengthFits = sizeof(z_off_t) >= 8 || e.uncompressedSize <= 0x7FFFFFFF;
+    if (!allowSplice || !lengthFits || e.method != 8 || e.uncompressedSize < kSpliceMinSize ||
         r.oldPrefixLength + kWindow >= e.uncompressedSize)
         return Recompress(source, e, r, out);
 
