@@ -31,15 +31,22 @@ CheckResult Run(const std::string& command) {
 }  // namespace
 
 const std::filesystem::path& Generated() {
-    static const std::filesystem::path folder = [] {
+    // Written on first use, removed when the test program ends.
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder{[] {
         const std::filesystem::path dir = UniqueTemp("tidybook-generated-");
         const CheckResult made =
             Run(std::string(TIDYBOOK_PYTHON) + " " + Quote(kTestData / "make_workbooks.py") + " " + Quote(dir));
         if (made.exitCode != 0) throw std::runtime_error("make_workbooks.py failed: " + made.output);
-        std::atexit([] { std::filesystem::remove_all(Generated()); });
         return dir;
-    }();
-    return folder;
+    }()};
+    return folder.path;
 }
 
 std::filesystem::path Corpus() { return kTestData / "corpus"; }
