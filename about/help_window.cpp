@@ -32,6 +32,9 @@ TfrmHelp::TfrmHelp(QWidget* owner, std::function<int()> mainTop)
     ui_->RichEditHelp->setPlainText(lines.join(QLatin1Char('\n')));
 
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (focus && focus != windowHandle()) awayFromProgram_ = false;
+    });
 
     QEvent creation(about::CreationEventType());
     QCoreApplication::sendEvent(this, &creation);
@@ -40,6 +43,7 @@ TfrmHelp::TfrmHelp(QWidget* owner, std::function<int()> mainTop)
 TfrmHelp::~TfrmHelp() = default;
 
 void TfrmHelp::Show() {
+    awayFromProgram_ = false;
     show();
     raise();
     activateWindow();
@@ -60,8 +64,22 @@ void TfrmHelp::FormCreate() {
 }
 
 void TfrmHelp::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    // FormActivate runs when this becomes the program's active window: not
+    // when the user only comes back from another application to it.
+    if (e->type() == QEvent::ActivationChange) {
+        if (!isActiveWindow()) {
+            awayFromProgram_ = QGuiApplication::focusWindow() == nullptr;
+        } else {
+            if (!awayFromProgram_) FormActivate();
+            awayFromProgram_ = false;
+        }
+    }
     QDialog::changeEvent(e);
+}
+
+void TfrmHelp::hideEvent(QHideEvent* e) {
+    awayFromProgram_ = false;
+    QDialog::hideEvent(e);
 }
 
 void TfrmHelp::FormActivate() {

@@ -28,6 +28,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -36,4 +37,7 @@ private:
 
     std::unique_ptr<Ui::TfrmHelp> ui_;
     std::function<int()> mainTop_;
+    // Set while the program has lost the activation to another application
+    // with this window active: coming back is not an activation of ours.
+    bool awayFromProgram_ = false;
 };

@@ -65,6 +65,11 @@ xdotool windowmove --sync "$help" 10 500; sleep 0.2
 focus "$main"; sleep 0.2
 focus "$help"; sleep 0.3
 check "help window placed again on activation" "$(( (1280 - 500) / 2 )),150" "$(position "$help")"
+# Leaving for another application and coming back is no activation of ours.
+xdotool windowmove --sync "$help" 20 30; sleep 0.2
+xdotool windowfocus "$(xdotool search --maxdepth 0 --name '' | head -1)"; sleep 0.3
+focus "$help"; sleep 0.3
+check "back from another application: left where it was" "20,30" "$(position "$help")"
 xdotool key Escape; sleep 0.3
 check "Escape leaves the help window open" 1 "$(visible_count "$helptitle")"
 xdotool key alt+c; sleep 0.3
@@ -77,5 +82,5 @@ check "shown again level with the main window's new top" "$(( (1280 - 500) / 2 )
 if grep -v -E 'propagateSizeHints|XDG_RUNTIME_DIR' "$work/host.log" | grep -q .; then
   echo "host printed:"; cat "$work/host.log"
 fi
-echo "$((11 - failures)) passed, $failures failed"
+echo "$((12 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
