@@ -23,9 +23,11 @@ std::optional<double> ParseNumber(const std::optional<std::string>& v) {
     return d;
 }
 
+// Numbers beyond any sheet's size are taken as out of range.
 int ParseInt(const std::optional<std::string>& v, int otherwise) {
     const auto d = ParseNumber(v);
-    return d ? static_cast<int>(std::lround(*d)) : otherwise;
+    if (!d || !std::isfinite(*d)) return otherwise;
+    return static_cast<int>(std::lround(std::clamp(*d, -1e8, 1e8)));
 }
 
 CellRef RefOr(const ViewElement& e, std::string_view name, CellRef otherwise) {
@@ -60,7 +62,8 @@ std::optional<Frozen> FrozenPanes(const SheetView& view) {
 // The top-left cell of the scrollable pane of frozen panes.
 CellRef PaneTopLeft(const SheetView& view, const Frozen& frozen) {
     const CellRef origin = RefOr(view.view, "topLeftCell", {});
-    const CellRef firstFree{origin.column + frozen.columns, origin.row + frozen.rows};
+    const CellRef firstFree{std::min(origin.column + frozen.columns, kMaxColumn),
+                            std::min(origin.row + frozen.rows, kMaxRow)};
     return RefOr(*view.pane, "topLeftCell", firstFree);
 }
 
@@ -84,7 +87,7 @@ void Scroll(SheetView& view, int to, bool rows) {
         SetPaneTopLeft(*view.pane, set(pane, 1), pane);
         return;
     }
-    const int firstFree = (rows ? origin.row : origin.column) + count;
+    const int firstFree = std::min((rows ? origin.row : origin.column) + count, rows ? kMaxRow : kMaxColumn);
     SetPaneTopLeft(*view.pane, set(pane, firstFree), pane);
 }
 

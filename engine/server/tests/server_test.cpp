@@ -4,7 +4,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "automation/error.h"
 #include "automation/registry.h"
@@ -155,7 +157,11 @@ TEST_F(Server, ASaveOfAReadOnlyFileFailsAndLeavesItAsItWas) {
 }
 
 TEST_F(Server, ASaveTheFolderRefusesFailsAndLeavesTheFileAsItWas) {
+#ifdef _WIN32
+    GTEST_SKIP() << "folder permissions are POSIX";
+#else
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+#endif
     OleObject book = Open(Generated() / "active_second.xlsx");
     Window().Put("Zoom", 120);
     const std::string before = ReadBytes(path_);
