@@ -143,8 +143,9 @@ void SelectA1(SheetView& view) {
             break;
         }
     if (!target) {
-        // No selection without panes already means A1.
-        if (!view.pane) return;
+        // A missing selection of the top-left pane means A1 (Excel itself
+        // writes none for it in split windows); another pane gets one.
+        if (active == "topLeft") return;
         ViewElement added;
         if (active != "topLeft") added.Set("pane", active);
         view.selections.push_back(std::move(added));

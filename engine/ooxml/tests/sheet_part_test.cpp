@@ -65,12 +65,16 @@ TEST(SheetPart, ViewEdits) {
          R"(<sheetViews><sheetView workbookViewId="0"><pane xSplit="2" ySplit="4" topLeftCell="C5" activePane="bottomRight" state="frozen"/><selection pane="topRight"/><selection pane="bottomLeft"/></sheetView></sheetViews>)",
          Tidy,
          R"(<sheetViews><sheetView workbookViewId="0"><pane xSplit="2" ySplit="4" topLeftCell="C5" activePane="bottomRight" state="frozen"/><selection pane="topRight"/><selection pane="bottomLeft"/><selection pane="bottomRight" activeCell="A1" sqref="A1"/></sheetView></sheetViews>)"},
-        {"split panes: the upper-left pane scrolls; its selection is added",
+        {"split panes: the upper-left pane scrolls; its missing selection already means A1",
          R"(<sheetViews><sheetView topLeftCell="B3" workbookViewId="0"><pane xSplit="6150" ySplit="1200" topLeftCell="G40"/><selection pane="topRight" activeCell="G1" sqref="G1"/><selection pane="bottomRight" activeCell="H45" sqref="H45"/>
 <pivotSelection pane="bottomRight"/></sheetView></sheetViews>)",
          Tidy,
-         R"(<sheetViews><sheetView workbookViewId="0"><pane xSplit="6150" ySplit="1200" topLeftCell="G40"/><selection pane="topRight" activeCell="G1" sqref="G1"/><selection pane="bottomRight" activeCell="H45" sqref="H45"/><selection activeCell="A1" sqref="A1"/>
+         R"(<sheetViews><sheetView workbookViewId="0"><pane xSplit="6150" ySplit="1200" topLeftCell="G40"/><selection pane="topRight" activeCell="G1" sqref="G1"/><selection pane="bottomRight" activeCell="H45" sqref="H45"/>
 <pivotSelection pane="bottomRight"/></sheetView></sheetViews>)"},
+        {"split panes with the bottom-right pane active: its selection",
+         R"(<sheetViews><sheetView workbookViewId="0"><pane xSplit="2565" ySplit="900" topLeftCell="M41" activePane="bottomRight"/><selection pane="topRight" activeCell="M1" sqref="M1"/><selection pane="bottomRight" activeCell="P60" activeCellId="0" sqref="P60"/></sheetView></sheetViews>)",
+         Tidy,
+         R"(<sheetViews><sheetView workbookViewId="0"><pane xSplit="2565" ySplit="900" topLeftCell="M41" activePane="bottomRight"/><selection pane="topRight" activeCell="M1" sqref="M1"/><selection pane="bottomRight" activeCell="A1" sqref="A1"/></sheetView></sheetViews>)"},
         {"page layout at 75 back to normal: the remembered zooms",
          R"(<sheetViews><sheetView showGridLines="0" view="pageLayout" zoomScale="75" zoomScalePageLayoutView="75" workbookViewId="0" xr:uid="{1}"/></sheetViews>)",
          Tidy,
