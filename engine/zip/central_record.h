@@ -17,7 +17,8 @@ struct CentralLayout {
 };
 
 // `record` starts at a central header and holds at least its fixed part.
-// Throws Error when a ZIP64 block lacks a value the header defers to it.
+// Throws Error when the record runs past `record` or a ZIP64 block lacks a
+// value the header defers to it.
 CentralLayout LayoutOf(std::string_view record);
 
 struct CentralValues {

@@ -135,7 +135,6 @@ Directory ReadDirectory(InputFile& file) {
         if (central.size() - pos < kCentralHeaderSize || Get32(central.data() + pos) != kCentralSig) Broken();
         const std::string_view rest(central.data() + pos, central.size() - pos);
         const CentralLayout layout = LayoutOf(rest);
-        if (layout.Size() > rest.size()) Broken();
         const std::string_view record = rest.substr(0, layout.Size());
         const CentralValues values = ValuesOf(record, layout);
         pos += layout.Size();

@@ -79,6 +79,7 @@ std::string MovedCentralRecord(const Entry& e, std::uint64_t newOffset) {
 
 std::string ChangedLocalHeader(const Entry& e, std::string_view old, bool zip64) {
     const std::size_t nameLength = Get16(old.data() + 26), extraLength = Get16(old.data() + 28);
+    if (old.size() != kLocalHeaderSize + nameLength + extraLength) throw Error("ZIP 形式が壊れています (ファイルが変更されました)");
     std::string extra = WithoutExtra(old.substr(kLocalHeaderSize + nameLength, extraLength), kZip64ExtraId);
     if (zip64) {
         std::string block;

@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"garbage.zip", false, nullptr, "ZIP 形式が壊れています"},
         HostileCase{"truncated.zip", false, nullptr, "ZIP 形式が壊れています"},
         HostileCase{"overlapping.zip", false, nullptr, "ZIP 形式が壊れています"},
+        // A record whose name runs past the directory, with its sizes left to its ZIP64 field.
+        HostileCase{"central_past_end.zip", false, nullptr, "ZIP 形式が壊れています"},
         HostileCase{"duplicate.zip", false, nullptr, "同じ名前のエントリが複数あります (XL/Workbook.xml)"},
         HostileCase{"encrypted.zip", false, nullptr, "暗号化されたエントリがあります (xl/workbook.xml)"},
         HostileCase{"bad_crc.zip", false, "xl/worksheets/sheet1.xml", "圧縮データが壊れています (xl/worksheets/sheet1.xml)"},

@@ -141,7 +141,14 @@ def make(outdir):
     odd_names = dict(SMALL)
     odd_names["../outside.xml"] = b"<never-extracted/>"
     odd_names["/absolute.xml"] = b"<never-extracted/>"
-    save("hand_made.zip", hand_made(odd_names, False, True))
+    hand = hand_made(odd_names, False, True)
+    save("hand_made.zip", hand)
+
+    def long_name(b, pos):
+        if b[pos:pos + 4] == b"PK\x01\x02":
+            struct.pack_into("<H", b, pos + 28, 0xFF3F)
+
+    save("central_past_end.zip", patch_entry(hand, "/absolute.xml", lambda b, p: None, long_name))
 
     buf = io.BytesIO()
     with zipfile.ZipFile(Unseekable(buf), "w", zipfile.ZIP_DEFLATED) as zf:
