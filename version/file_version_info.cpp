@@ -33,7 +33,8 @@ bool VerQueryValue(std::span<const std::uint8_t> block, std::u16string_view subB
                    std::uint32_t* length) {
     *value = nullptr;
     *length = 0;
-    if (block.empty()) return false;
+    // The system trusts the root's length; refuse a block that it overruns.
+    if (block.size() < 6 || std::size_t(block[0] | (block[1] << 8)) > block.size()) return false;
     const std::wstring path(subBlock.begin(), subBlock.end());
     void* found = nullptr;
     UINT len = 0;

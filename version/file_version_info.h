@@ -28,8 +28,10 @@ bool GetFileVersionInfo(const std::filesystem::path& file, std::uint32_t size, v
 // Keys compare without regard to letter case. When found, `value` points
 // into `block` and `length` is the length the block records for it
 // (characters, with the null, for text; bytes otherwise). When not found or
-// the block is malformed: false, `value` null and `length` 0. Nothing is read
-// outside `block`, whatever lengths it claims.
+// the block is malformed: false, `value` null and `length` 0. A block whose
+// root claims more bytes than `block` holds is refused; elsewhere than on
+// Windows nothing is read outside `block`, whatever the inner lengths claim
+// (the system's function trusts them).
 bool VerQueryValue(std::span<const std::uint8_t> block, std::u16string_view subBlock, const void** value,
                    std::uint32_t* length);
 

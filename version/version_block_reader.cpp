@@ -48,8 +48,9 @@ std::optional<VersionNodeView> ReadVersionNode(std::span<const std::uint8_t> blo
         node.key.push_back(c);
     }
     node.valueOffset = std::min(Align4(p), end);
+    // A recorded value length past the node's end is passed on as recorded,
+    // as the system does; readers of the value stop at the block's end.
     const std::size_t valueBytes = node.type == 1 ? std::size_t(node.valueLength) * 2 : node.valueLength;
-    if (valueBytes > end - node.valueOffset) return std::nullopt;
     node.childrenOffset = std::min(Align4(node.valueOffset + valueBytes), end);
     return node;
 }

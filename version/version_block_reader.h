@@ -20,7 +20,7 @@ struct VersionNodeView {
 };
 
 // The node at `offset`, which must lie wholly before `limit` with its key
-// terminated and its value inside it; nullopt otherwise.
+// terminated inside it; nullopt otherwise.
 std::optional<VersionNodeView> ReadVersionNode(std::span<const std::uint8_t> block, std::size_t offset,
                                                std::size_t limit);
 

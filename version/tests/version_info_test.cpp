@@ -216,9 +216,19 @@ TEST(VersionInfo, CraftedBlocks) {
     cases.push_back({"string table of length 0", zeroLength, TVerResourceKey::vrProductName, ""});
     auto valueOverrun = built;
     SetWord(valueOverrun, Find(built, u"ProductName") - 4, 0x7FFF);  // value length past its node
-    cases.push_back({"value longer than its node", valueOverrun, TVerResourceKey::vrProductName, ""});
-    cases.push_back({"value overrun spares the other keys", valueOverrun, TVerResourceKey::vrFileVersion,
-                     "1.1.0.0"});
+    // The recorded length is passed on as the system does; the text still
+    // ends at its null and never past the block.
+    cases.push_back({"value length past its node", valueOverrun, TVerResourceKey::vrProductName, "Tidybook"});
+    cases.push_back({"value length past its node, other keys", valueOverrun, TVerResourceKey::vrComments,
+                     "奇麗に保存しよう"});
+    cases.push_back({"unterminated last value: read up to the block's end",
+                     Crafted([](VersionNode& r) {
+                         std::swap(r.children[0], r.children[1]);  // the string table last
+                         auto& s = Child(Child(r, u"StringFileInfo"), u"041103A4").children.back();
+                         s.value = {'a', 0, 'b', 0, 'c', 0};    // no null, and nothing after it
+                         s.valueLength = 0x7FFF;
+                     }),
+                     TVerResourceKey::vrComments, "abc"});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
