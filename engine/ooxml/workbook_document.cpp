@@ -84,6 +84,9 @@ void WorkbookDocument::Load() {
     }
 
     try {
+        std::error_code ec;
+        size_ = std::filesystem::file_size(path_, ec);
+        modified_ = std::filesystem::last_write_time(path_, ec);
         archive_ = std::make_unique<zip::Archive>(path_);
         const WorkbookLocation location = LocateWorkbook(*archive_);
         if (location.kind == PackageKind::NotWorkbook) CannotOpen(path_, "Excel のブックではありません");
@@ -142,6 +145,10 @@ void WorkbookDocument::Save() {
     if (changes.empty()) return;
 
     CheckWritable(path_);
+    std::error_code ec1, ec2;
+    if (std::filesystem::file_size(path_, ec1) != size_ || std::filesystem::last_write_time(path_, ec2) != modified_ ||
+        ec1 || ec2)
+        throw Error("ブック「" + FileName(path_) + "」は開いた後に別のプログラムで変更されたため保存できません");
     try {
         zip::Rewrite(*archive_, changes, path_);
     } catch (const platform::Error& e) {

@@ -48,6 +48,10 @@ private:
     void Load();
 
     std::filesystem::path path_;
+    // The file as it was read: a save over a file changed since would
+    // splice the new views into someone else's bytes.
+    std::uintmax_t size_ = 0;
+    std::filesystem::file_time_type modified_;
     std::unique_ptr<zip::Archive> archive_;
     WorkbookPart workbook_;
     std::vector<Sheet> sheets_;

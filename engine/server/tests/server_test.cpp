@@ -156,6 +156,20 @@ TEST_F(Server, ASaveOfAReadOnlyFileFailsAndLeavesItAsItWas) {
     EXPECT_EQ(ReadBytes(path_), before);
 }
 
+TEST_F(Server, AFileChangedByAnotherProgramSinceOpeningIsNotOverwritten) {
+    OleObject book = Open(Generated() / "active_second.xlsx");
+    Window().Put("Zoom", 120);
+    std::filesystem::copy_file(Generated() / "grouped.xlsx", path_, std::filesystem::copy_options::overwrite_existing);
+    const std::string theirs = ReadBytes(path_);
+    try {
+        book.Call("Save");
+        ADD_FAILURE() << "saved over a changed file";
+    } catch (const automation::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("開いた後に別のプログラムで変更された"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(path_), theirs);
+}
+
 TEST_F(Server, ASaveTheFolderRefusesFailsAndLeavesTheFileAsItWas) {
 #ifdef _WIN32
     GTEST_SKIP() << "folder permissions are POSIX";
