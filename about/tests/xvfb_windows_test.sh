@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # The about box and the help window on a real X display (Xvfb, no window
-# manager), driven through a stand-in main window's menu with xdotool:
-# placement, Escape and Enter, hiding and showing again.
-# Usage: xvfb_windows_test.sh HOST_EXECUTABLE [SCREENSHOT.png]
+# manager), driven through a main window's menu with xdotool: placement,
+# Escape and Enter, hiding and showing again.
+# Usage: xvfb_windows_test.sh EXECUTABLE MAIN_WINDOW_TITLE [SCREENSHOT.png]
+# EXECUTABLE is the stand-in main window (title "window_host") or the
+# program itself, which is run from a copy in a fresh folder so that no
+# settings file of an earlier run moves or stops it.
 set -euo pipefail
-host=$1
-shot=${2:-}
 work=$(mktemp -d)
+mkdir "$work/bin"
+cp "$1" "$work/bin/"
+host="$work/bin/$(basename "$1")"
+maintitle=$2
+shot=${3:-}
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -29,14 +35,17 @@ focus() {  # no window manager: give the focus and wait until it is there
   for _ in $(seq 40); do [ "$(xdotool getwindowfocus)" = "$1" ] && return 0; sleep 0.05; done
   return 1
 }
-find_visible() { timeout 5 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-visible_count() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+# Visible windows of that title other than the main window (the help
+# window and the main window may share the executable's name).
+visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -v -x "${main:-none}" || true; }
+find_visible() { for _ in $(seq 50); do w=$(visible "$1" | head -1); [ -n "$w" ] && { echo "$w"; return; }; sleep 0.1; done; }
+visible_count() { visible "$1" | wc -l; }
 position() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \([-0-9]*\),\([-0-9]*\).*/\1,\2/p'; }
 menu() { focus "$main"; xdotool key alt+h; sleep 0.3; xdotool key "$1"; sleep 0.5; }
 
 "$host" >"$work/host.log" 2>&1 &
 pids+=($!)
-main=$(timeout 10 xdotool search --sync --onlyvisible --name '^window_host$' | head -1)
+main=$(timeout 10 xdotool search --sync --onlyvisible --name "^$maintitle\$" | head -1)
 xdotool windowmove --sync "$main" 300 150
 
 # About: centred in the work area on its first showing.
@@ -67,6 +76,7 @@ focus "$help"; sleep 0.3
 check "help window placed again on activation" "$(( (1280 - 500) / 2 )),150" "$(position "$help")"
 # Leaving for another application and coming back is no activation of ours.
 xdotool windowmove --sync "$help" 20 30; sleep 0.2
+xdotool mousemove 1275 1015  # away from our windows, as over another application's
 xdotool windowfocus "$(xdotool search --maxdepth 0 --name '' | head -1)"; sleep 0.3
 focus "$help"; sleep 0.3
 check "back from another application: left where it was" "20,30" "$(position "$help")"
