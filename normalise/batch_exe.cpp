@@ -19,8 +19,9 @@ void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, co
     const int count = FileListBoxExe.Count();
     std::vector<std::string> unsaved;
     for (int Exe_Index = 0; Exe_Index < count; ++Exe_Index) {
-        if (!Excel_Exe(Exe_Index, FileListBoxExe, options, services))
-            unsaved.push_back(FileListBoxExe.Item(Exe_Index));
+        const bool saved = Excel_Exe(Exe_Index, FileListBoxExe, options, services);
+        if (services.workbookDone) services.workbookDone(WorkbookPath(FileListBoxExe, Exe_Index), saved);
+        if (!saved) unsaved.push_back(FileListBoxExe.Item(Exe_Index));
     }
     services.dialogs.ShowMessage(CompletionMessage(unsaved));
 }

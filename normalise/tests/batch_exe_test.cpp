@@ -98,8 +98,12 @@ TEST_F(BatchExeTest, AFailureStopsTheRunAtThatWorkbook) {
 TEST_F(BatchExeTest, RefusedSavesAreListedInTheCompletionMessage) {
     excel.FailOn("book.Save call", {.occurrence = 1});
     excel.FailOn("book.Saved put true", {.occurrence = 3});
-    Run(three, RunOptions{});
+    Lines done;
+    Batch_Exe(three, RunOptions{}, RunServices{registry, dialogs, [&](const std::string& path, bool saved) {
+                                                   done.push_back(path + (saved ? " saved" : " unsaved"));
+                                               }});
     EXPECT_EQ(excel.instancesStarted, 3);
+    EXPECT_EQ(done, (Lines{"/data/a.xlsx unsaved", "/data/b.xlsx saved", "/data/c.xlsx unsaved"}));
     EXPECT_EQ(dialogs.messages, Lines{"完了しました\n\n保存できなかったブック:\na.xlsx\nc.xlsx"});
 }
 
