@@ -69,7 +69,10 @@ sleep 0.5
 [ -n "$shots" ] && mkdir -p "$shots" && import -window "$main" "$shots/main-window.png"
 
 # From the refresh button on to the list; Enter there clicks the run button.
-xdotool key Tab Return
+focus "$main" || fail "the main window lost the focus"
+xdotool key Tab
+sleep 0.3
+xdotool key Return
 box=""
 for _ in $(seq 600); do
   box=$(visible_windows | grep -vx "$main" | head -1 || true)
@@ -77,7 +80,10 @@ for _ in $(seq 600); do
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended during the run"
   sleep 0.1
 done
-[ -n "$box" ] || fail "no message box after the run"
+if [ -z "$box" ]; then
+  [ -n "$shots" ] && import -window "$main" "$shots/no-message.png"
+  fail "no message box after the run"
+fi
 import -window "$box" "$work/message.png"
 [ -n "$shots" ] && cp "$work/message.png" "$shots/message.png"
 # The completion message has no icon; the error report would show its red one.
