@@ -6,7 +6,9 @@
 #include <windows.h>
 #endif
 
+#ifndef _WIN32
 #include <unicode/ucol.h>
+#endif
 
 #include "platform/error.h"
 
@@ -35,7 +37,49 @@ std::string EnvironmentCollationLocale() {
     return name;
 }
 
+#ifdef _WIN32
+}  // namespace listing
+
+// On Windows the collator is the system's: a locale name and comparison flags.
+struct UCollator {
+    std::wstring locale;
+    DWORD flags;
+};
+
+namespace listing {
 namespace {
+
+enum Strength { kSecondary, kTertiary };
+
+std::shared_ptr<UCollator> OpenCollator(const std::string& locale, Strength strength) {
+    auto c = std::make_shared<UCollator>();
+    for (char ch : locale) c->locale.push_back(ch == '_' ? L'-' : static_cast<wchar_t>(ch));  // "ja_JP" -> "ja-JP"
+    // Secondary strength: letter case, width and kana type are tertiary differences.
+    c->flags = strength == kSecondary ? (LINGUISTIC_IGNORECASE | NORM_IGNOREWIDTH | NORM_IGNOREKANATYPE) : 0;
+    return c;
+}
+
+std::wstring Wide(std::string_view s) {
+    if (s.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+int Compare(const UCollator* c, std::string_view a, std::string_view b) {
+    const std::wstring wa = Wide(a), wb = Wide(b);
+    const int r = CompareStringEx(c->locale.c_str(), c->flags, wa.c_str(), static_cast<int>(wa.size()), wb.c_str(),
+                                  static_cast<int>(wb.size()), nullptr, nullptr, 0);
+    if (r == 0) return 0;  // undecidable here: the byte tie-break decides
+    return r == CSTR_LESS_THAN ? -1 : r == CSTR_GREATER_THAN ? 1 : 0;
+}
+
+}  // namespace
+#else
+namespace {
+
+constexpr UColAttributeValue kSecondary = UCOL_SECONDARY, kTertiary = UCOL_TERTIARY;
 
 std::shared_ptr<UCollator> OpenCollator(const std::string& locale, UColAttributeValue strength) {
     UErrorCode status = U_ZERO_ERROR;
@@ -58,9 +102,10 @@ int Compare(const UCollator* c, std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+#endif
 
 NameOrder::NameOrder(const std::string& locale)
-    : secondary_(OpenCollator(locale, UCOL_SECONDARY)), tertiary_(OpenCollator(locale, UCOL_TERTIARY)) {}
+    : secondary_(OpenCollator(locale, kSecondary)), tertiary_(OpenCollator(locale, kTertiary)) {}
 
 bool NameOrder::operator()(std::string_view a, std::string_view b) const {
     if (int r = Compare(secondary_.get(), a, b)) return r < 0;

@@ -9,6 +9,12 @@
 namespace listing {
 namespace {
 
+#ifdef _WIN32
+// The C runtime's environment, which std::getenv reads; an empty value removes.
+int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#endif
+
 std::vector<std::string> Sorted(std::vector<std::string> names, const NameOrder& order) {
     std::sort(names.begin(), names.end(), order);
     return names;
