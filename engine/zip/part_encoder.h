@@ -14,7 +14,7 @@ namespace engine::zip::detail {
 using Sink = std::function<void(const char*, std::size_t)>;
 
 // Parts smaller than this are simply re-compressed.
-inline constexpr std::uint64_t kSpliceMinSize = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kSpliceMinSize = std::uint64_t{128} << 10;
 
 struct EncodedPart {
     std::uint32_t crc32 = 0;
