@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "app/application.h"
 #include "app/centring.h"
 #include "normalise/batch_exe.h"
 #include "platform/paths.h"
@@ -78,9 +79,16 @@ void TfrmMain::FormCreate(QObject* /*Sender*/) {
 void TfrmMain::FormClose(QObject* /*Sender*/) { Ini_Write(this); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    // Ignored until the settings are written: a failure there keeps the window open.
-    event->ignore();
-    FormClose(this);
+    // Settings that cannot be written are reported, and the window closes all
+    // the same: a write-protected folder must not trap the user in the program.
+    try {
+        FormClose(this);
+    } catch (...) {
+        if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
+            application->HandleException();
+        else
+            dialogs_.ShowError("設定ファイルに書き込めません");
+    }
     event->accept();
 }
 

@@ -55,7 +55,7 @@ public:
     normalise::RunOptions CurrentRunOptions() const;
 
 protected:
-    // Writes the settings; a failure there keeps the window open.
+    // Writes the settings; a failure there is reported and the window still closes.
     void closeEvent(QCloseEvent* event) override;
     // Enter anywhere but on a push button clicks the default button BitBtn1.
     void keyPressEvent(QKeyEvent* event) override;

@@ -29,5 +29,9 @@ int main(int argc, char** argv) {
         MainWindowTest test;
         failures += QTest::qExec(&test, argc, argv);
     }
+    {
+        SettingsWindowTest test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
     return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -603,7 +603,7 @@ void MainWindowTest::closePaths() {
     QCOMPARE(w.writes, 1);
 }
 
-void MainWindowTest::closeFailureKeepsWindowOpen() {
+void MainWindowTest::closeFailureIsReportedAndTheWindowCloses() {
     Fixture f;
     app_test::ProbeMain& w = *f.window;
     RecordingDialogs report;
@@ -612,11 +612,8 @@ void MainWindowTest::closeFailureKeepsWindowOpen() {
     w.onWrite = [] { throw platform::Error("/opt/tools/tidybook.INI に書き込めません"); };
     QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
     QCOMPARE(report.errors, Strings({"/opt/tools/tidybook.INI に書き込めません"}));
-    QVERIFY(w.isVisible());
-    w.onWrite = nullptr;
-    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
     QVERIFY(!w.isVisible());
-    QCOMPARE(w.writes, 2);
+    QCOMPARE(w.writes, 1);
 }
 
 void MainWindowTest::messageBoxes() {

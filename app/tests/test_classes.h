@@ -40,7 +40,7 @@ private slots:
 
     void closePaths_data();
     void closePaths();
-    void closeFailureKeepsWindowOpen();
+    void closeFailureIsReportedAndTheWindowCloses();
     void messageBoxes();
     void handlerFailuresReachErrorReport();
 
@@ -51,4 +51,15 @@ private slots:
     void runOptions();
     void runButton();
     void helpAndAbout();
+};
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void load_data();
+    void load();
+    void firstCloseWritesEveryKey();
+    void closeSavesWhatTheWindowShows();
+    void savedFolderGoneIsReportedAndMendsItself();
 };

@@ -37,7 +37,9 @@ Fixture::Fixture(const QStringList& entries, const std::string& executablePath)
         }
     }
     QDir::setCurrent(dir_.path());
-    window = std::make_unique<ProbeMain>(dialogs, servers, executablePath);
+    const std::string program =
+        executablePath.empty() ? QDir(programDir_.path()).filePath("tidybook").toStdString() : executablePath;
+    window = std::make_unique<ProbeMain>(dialogs, servers, program);
 }
 
 Fixture::~Fixture() {

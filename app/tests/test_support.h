@@ -45,10 +45,14 @@ public:
 // shows the working directory it is created in, read once then).
 class Fixture {
 public:
-    explicit Fixture(const std::string& executablePath = "/opt/tools/tidybook");
+    // An empty executable path stands for "tidybook" in a temporary folder of
+    // its own, where its settings file lives for the length of the test.
+    explicit Fixture(const std::string& executablePath = {});
     // With these files (and folders, ending in "/") made before the window.
-    explicit Fixture(const QStringList& entries, const std::string& executablePath = "/opt/tools/tidybook");
+    explicit Fixture(const QStringList& entries, const std::string& executablePath = {});
     ~Fixture();
+    // The settings file of the window's executable.
+    QString SettingsFile() const { return QDir(programDir_.path()).filePath("tidybook.INI"); }
     // The folder as the list reports it.
     QString Folder() const { return QDir(dir_.path()).canonicalPath(); }
     // Creates an empty file (relative to the folder).
@@ -63,6 +67,7 @@ public:
 
 private:
     QString previousCurrent_;
+    QTemporaryDir programDir_;
     QTemporaryDir dir_;
 };
 
