@@ -50,9 +50,11 @@ books="$work/ブック"
 "$python" "$here/make_workbooks.py" "$books" "$work/expected.json"
 cp "$books/notes.txt" "$work/notes.txt"
 
-# Started elsewhere, so the list first shows another folder.
-mkdir "$work/start"
-(cd "$work/start" && exec "$exe") >"$work/app.log" 2>&1 &
+# A copy of its own, so that no settings file beside the built program is
+# read or written; started elsewhere, so the list first shows another folder.
+mkdir "$work/program" "$work/start"
+cp "$exe" "$work/program/tidybook"
+(cd "$work/start" && exec "$work/program/tidybook") >"$work/app.log" 2>&1 &
 app_pid=$!
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^tidybook$' | head -1) || fail "no main window"
 focus "$main" || fail "the main window does not take the focus"
