@@ -69,12 +69,21 @@ TEST(EnvironmentCollationLocale, FollowsTheCLibrarysPrecedence) {
         {"", "", "fr_FR.UTF-8", "fr_FR"},
         {"C.UTF-8", "de_DE", "fr_FR", ""},
         {nullptr, nullptr, "POSIX", ""},
+#ifndef _WIN32
         {nullptr, nullptr, nullptr, ""},
+#endif
     };
     for (const Case& c : cases) {
         ScopedEnv all("LC_ALL", c.all), collate("LC_COLLATE", c.collate), lang("LANG", c.lang);
         EXPECT_EQ(EnvironmentCollationLocale(), c.expected);
     }
+#ifdef _WIN32
+    // With none of them set, Windows names the user's locale.
+    ScopedEnv all("LC_ALL", nullptr), collate("LC_COLLATE", nullptr), lang("LANG", nullptr);
+    const std::string user = EnvironmentCollationLocale();
+    EXPECT_FALSE(user.empty());
+    EXPECT_EQ(user.find('-'), std::string::npos) << user;
+#endif
 }
 
 }  // namespace
