@@ -35,6 +35,7 @@ export WINEPREFIX=$build/wineprefix
 WINEDIR=$(dirname "$(dpkg -L wine64 | grep -E '/lib/wine/wine64$' | head -n 1)")
 stop_wine() { WINEPREFIX=$WINEPREFIX "$WINEDIR/wineserver" -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
+mkdir -p "$WINEPREFIX"
 "$WINEDIR/wineserver" -p </dev/null >"$build/wineserver.log" 2>&1
 "$here/wine-run.sh" wineboot -u </dev/null >"$build/wineboot.log" 2>&1
 cd "$build"
