@@ -79,6 +79,13 @@ std::string ToLower(std::string_view utf8) {
     return Utf32ToUtf8(t);
 }
 
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() == b.size()) {
         bool ascii = true, same = true;

@@ -16,5 +16,7 @@ char32_t ToUpperChar(char32_t c);
 // Case-insensitive comparison of two UTF-8 texts under the mapping above.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 std::string ToLower(std::string_view utf8);
+// Lower case for A-Z only (package part names, identifiers); other bytes kept.
+std::string AsciiLower(std::string_view text);
 
 }  // namespace platform

@@ -1,17 +1,11 @@
 #include "engine/ooxml/content_types.h"
 
 #include "engine/ooxml/xml_scanner.h"
+#include "platform/text.h"
 
 namespace engine::ooxml {
 
 namespace {
-
-std::string AsciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 class ContentTypesReader : public XmlHandler {
 public:
@@ -24,10 +18,10 @@ public:
             if (a.name.local == "Extension" || a.name.local == "PartName") key = a.value;
             else if (a.name.local == "ContentType") type = a.value;
         }
-        if (name.local == "Default") types_.defaults[AsciiLower(key)] = type;
+        if (name.local == "Default") types_.defaults[platform::AsciiLower(key)] = type;
         else if (name.local == "Override") {
             if (!key.empty() && key.front() == '/') key.remove_prefix(1);
-            types_.overrides[AsciiLower(key)] = type;
+            types_.overrides[platform::AsciiLower(key)] = type;
         }
     }
     void EndElement(const XmlName&, std::uint64_t, std::uint64_t) override {}
@@ -39,10 +33,10 @@ private:
 }  // namespace
 
 std::string ContentTypes::Of(std::string_view partName) const {
-    if (const auto it = overrides.find(AsciiLower(partName)); it != overrides.end()) return it->second;
+    if (const auto it = overrides.find(platform::AsciiLower(partName)); it != overrides.end()) return it->second;
     const auto dot = partName.rfind('.');
     if (dot != std::string_view::npos && partName.find('/', dot) == std::string_view::npos)
-        if (const auto it = defaults.find(AsciiLower(partName.substr(dot + 1))); it != defaults.end()) return it->second;
+        if (const auto it = defaults.find(platform::AsciiLower(partName.substr(dot + 1))); it != defaults.end()) return it->second;
     return {};
 }
 

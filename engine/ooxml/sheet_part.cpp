@@ -190,16 +190,7 @@ SheetPart ReadSheetPart(const ChunkReader& read, std::string name, SheetKind kin
     part.name = std::move(name);
     part.kind = kind;
     SheetPartReader reader(part);
-    constexpr std::size_t kChunk = 64 * 1024;
-    while (!reader.Done()) {
-        const std::size_t before = part.text.size();
-        part.text.resize(before + kChunk);
-        const std::size_t n = read(part.text.data() + before, kChunk);
-        part.text.resize(before + n);
-        reader.Feed(part.text.data() + before, n, n == 0);
-        if (n == 0) break;
-        if (part.text.size() > kMaxViewText) throw Error("シートの表示設定が見つかりません");
-    }
+    ReadPartText(read, part.text, reader, kMaxViewText, "シートの表示設定が見つかりません");
     if (!reader.SawRoot()) throw Error("シートの XML が空です");
     return part;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ooxml/edits.h"
+#include "engine/ooxml/error.h"
 #include "engine/ooxml/view_element.h"
 
 namespace engine::ooxml {
@@ -45,6 +46,24 @@ struct SheetPart {
 
 // Reads the next bytes of the part into the buffer; 0 at its end.
 using ChunkReader = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+// Reads a part's text chunk by chunk into `text`, feeding each chunk to
+// `reader`, until the reader has seen what it needs or the part ends. A part
+// whose text grows past `limit` first raises `tooLong`.
+template <class Reader>
+void ReadPartText(const ChunkReader& read, std::string& text, Reader& reader, std::size_t limit,
+                  const char* tooLong) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (!reader.Done()) {
+        const std::size_t before = text.size();
+        text.resize(before + kChunk);
+        const std::size_t n = read(text.data() + before, kChunk);
+        text.resize(before + n);
+        reader.Feed(text.data() + before, n, n == 0);
+        if (n == 0) break;
+        if (text.size() > limit) throw Error(tooLong);
+    }
+}
 
 // Raises ooxml::Error for malformed XML or a part that is not a sheet.
 SheetPart ReadSheetPart(const ChunkReader& read, std::string name, SheetKind kind);

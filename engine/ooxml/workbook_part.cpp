@@ -82,16 +82,7 @@ WorkbookPart ReadWorkbookPart(const ChunkReader& read, std::string name) {
     WorkbookPart part;
     part.name = std::move(name);
     WorkbookPartReader reader(part);
-    constexpr std::size_t kChunk = 64 * 1024;
-    while (!reader.Done()) {
-        const std::size_t before = part.text.size();
-        part.text.resize(before + kChunk);
-        const std::size_t n = read(part.text.data() + before, kChunk);
-        part.text.resize(before + n);
-        reader.Feed(part.text.data() + before, n, n == 0);
-        if (n == 0) break;
-        if (part.text.size() > kMaxText) throw Error("ブックの XML が大きすぎます");
-    }
+    ReadPartText(read, part.text, reader, kMaxText, "ブックの XML が大きすぎます");
     if (!reader.SawSheets()) throw Error("ブックの XML にシートの一覧がありません");
     if (part.views.empty()) {
         part.views.emplace_back();  // the defaults, written only if they change

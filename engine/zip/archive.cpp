@@ -4,19 +4,9 @@
 #include "engine/zip/directory.h"
 #include "engine/zip/inflate_reader.h"
 #include "engine/zip/input_file.h"
+#include "platform/text.h"
 
 namespace engine::zip {
-
-namespace {
-
-std::string AsciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-}  // namespace
 
 Archive::Archive(const std::filesystem::path& path) : path_(path) {
     detail::InputFile file(path_);
@@ -28,13 +18,13 @@ Archive::Archive(const std::filesystem::path& path) : path_(path) {
         const Entry& e = entries_[i];
         if (e.flags & (detail::kFlagEncrypted | detail::kFlagStrongEncryption))
             throw Error("暗号化されたエントリがあります (" + e.name + ")");
-        if (!index_.emplace(AsciiLower(e.name), i).second)
+        if (!index_.emplace(platform::AsciiLower(e.name), i).second)
             throw Error("同じ名前のエントリが複数あります (" + e.name + ")");
     }
 }
 
 const Entry* Archive::Find(std::string_view name) const {
-    const auto it = index_.find(AsciiLower(name));
+    const auto it = index_.find(platform::AsciiLower(name));
     return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
