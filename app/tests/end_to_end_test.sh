@@ -16,6 +16,7 @@ xvfb_pid=""
 app_pid=""
 
 finish() {
+  set +e  # clean up whatever state a failure left
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
