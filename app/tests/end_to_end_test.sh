@@ -37,15 +37,8 @@ focus() {
 }
 visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }
 
-# A display of our own; Xvfb picks a free number and reports it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-unset QT_QPA_PLATFORM
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+. "$here/x_display.sh"
+start_display
 
 books="$work/ブック"
 "$python" "$here/make_workbooks.py" "$books" "$work/expected.json"

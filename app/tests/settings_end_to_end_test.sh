@@ -14,6 +14,7 @@
 # Usage: settings_end_to_end_test.sh TIDYBOOK [FOLDER_FOR_SCREENSHOTS]
 set -euo pipefail
 exe=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
 shots=${2:-}
 python=/usr/bin/python3
 work=$(mktemp -d)
@@ -146,15 +147,8 @@ design_keys() {
     '[Zoom]' RadioButtonZoom1=1 RadioButtonZoom2=0 RadioButtonZoom3=0 EditZoom=
 }
 
-# A display of our own; Xvfb picks a free number and reports it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-unset QT_QPA_PLATFORM
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+. "$here/x_display.sh"
+start_display
 
 # A few workbooks for the list, written by an independent program.
 mkdir "$work/fixtures"

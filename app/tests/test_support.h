@@ -11,17 +11,12 @@
 
 #include "app/frmmain.h"
 #include "automation/registry.h"
+#include "normalise/testing/fakes.h"
 #include "platform/dialogs.h"
 
 namespace app_test {
 
-class RecordingDialogs : public platform::Dialogs {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void ShowError(const std::string& text) override { errors.push_back(text); }
-    std::vector<std::string> messages;
-    std::vector<std::string> errors;
-};
+using RecordingDialogs = normalise::testing::RecordingDialogs;
 
 // TfrmMain with its settings calls observed: how often they ran and what the
 // window looked like when Ini_Read ran. Optional actions stand in for the

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes.h"
+#include "normalise/testing/fakes.h"
 #include "normalise/messages.h"
 #include "platform/error.h"
 #include "scripted_excel.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "fakes.h"
+#include "normalise/testing/fakes.h"
 #include "normalise/messages.h"
 #include "platform/paths.h"
 #include "scripted_excel.h"

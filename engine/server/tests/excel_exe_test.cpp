@@ -11,6 +11,7 @@
 #include "engine/server/register.h"
 #include "normalise/excel_exe.h"
 #include "normalise/messages.h"
+#include "normalise/testing/fakes.h"
 #include "platform/dialogs.h"
 #include "workbook_fixtures.h"
 
@@ -23,24 +24,8 @@ using normalise::SheetChoice;
 using normalise::ViewChoice;
 using normalise::ZoomChoice;
 
-class OneFolder : public normalise::WorkbookList {
-public:
-    OneFolder(std::string directory, std::vector<std::string> items) : directory_(std::move(directory)), items_(std::move(items)) {}
-    std::string Directory() const override { return directory_; }
-    int Count() const override { return static_cast<int>(items_.size()); }
-    std::string Item(int index) const override { return items_.at(static_cast<std::size_t>(index)); }
-
-private:
-    std::string directory_;
-    std::vector<std::string> items_;
-};
-
-class Recorded : public platform::Dialogs {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void ShowError(const std::string& text) override { errors.push_back(text); }
-    std::vector<std::string> messages, errors;
-};
+using OneFolder = normalise::testing::FixedList;
+using Recorded = normalise::testing::RecordingDialogs;
 
 struct Options {
     const char* name;

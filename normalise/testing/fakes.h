@@ -1,5 +1,6 @@
 #pragma once
-// A fixed workbook list and recording dialogs for driving a run.
+// A fixed workbook list and recording dialogs for driving a run; shared by
+// the tests of every folder that runs one.
 #include <string>
 #include <vector>
 
