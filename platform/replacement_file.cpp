@@ -66,10 +66,14 @@ void ReplacementFile::Commit() {
     CloseHandle(handle_);
     handle_ = nullptr;
     const DWORD attrs = GetFileAttributesW(target_.c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(temp_.c_str(), attrs);
+    // A read-only file is never replaced (Windows refuses it too, but not
+    // every implementation of these calls does).
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) Fail(target_, "読み取り専用");
     if (!MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         Fail(target_, "rename");
     temp_.clear();
+    // The file's own attributes, not the temporary file's hidden ones.
+    SetFileAttributesW(target_.c_str(), attrs != INVALID_FILE_ATTRIBUTES ? attrs : FILE_ATTRIBUTE_NORMAL);
 }
 
 void ReplacementFile::Discard() noexcept {

@@ -43,7 +43,7 @@ private:
     void Insert(std::size_t at, std::string text);
     std::optional<std::string> Serialise(Encoding encoding, bool useRaw) const;
 
-    Encoding encoding_ = Encoding::Utf8;
+    Encoding encoding_ = kPlainEncoding;
     std::vector<Line> lines_;
     std::string newLine_;
 };

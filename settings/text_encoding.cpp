@@ -78,6 +78,7 @@ bool IsValidUtf8(std::string_view s) {
 Encoding DetectEncoding(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE")) return Encoding::Utf16Le;
     if (bytes.starts_with("\xEF\xBB\xBF")) return Encoding::Utf8Bom;
+    if (IsAscii(bytes)) return kPlainEncoding;
     return IsValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp932;
 }
 

@@ -15,8 +15,18 @@ enum class Encoding {
     Cp932,    // Shift_JIS as Windows writes it (the Japanese ANSI code page)
 };
 
-// Byte-order mark first; otherwise valid UTF-8 is UTF-8 and anything else is
-// taken to be code page 932.
+// The encoding of a new file and of a file of plain ASCII without byte-order
+// mark. On Windows that is the Japanese ANSI code page, as the profile
+// functions write it, so that other programs reading the file through them
+// see the same text; elsewhere UTF-8.
+#ifdef _WIN32
+inline constexpr Encoding kPlainEncoding = Encoding::Cp932;
+#else
+inline constexpr Encoding kPlainEncoding = Encoding::Utf8;
+#endif
+
+// Byte-order mark first; then plain ASCII is kPlainEncoding, other valid
+// UTF-8 is UTF-8 and anything else is taken to be code page 932.
 Encoding DetectEncoding(std::string_view bytes);
 std::string_view ByteOrderMark(Encoding encoding);
 // Bytes per code unit: lines are split on whole units only.

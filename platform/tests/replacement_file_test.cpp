@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <fstream>
 #include <sstream>
@@ -36,7 +39,12 @@ protected:
 TEST_F(ReplacementFileTest, CommitReplacesContentAndKeepsPermissions) {
     const auto target = dir / "book.xlsx";
     WriteFile(target, "old");
+#ifdef _WIN32
+    // Windows keeps what matters of a file in its attributes.
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+#else
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
     {
         platform::ReplacementFile f(target);
         const auto temp = f.TemporaryPath().filename().string();
@@ -47,10 +55,45 @@ TEST_F(ReplacementFileTest, CommitReplacesContentAndKeepsPermissions) {
         f.Commit();
     }
     EXPECT_EQ(Read(target), "new content");
+#ifdef _WIN32
+    EXPECT_EQ(GetFileAttributesW(target.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY),
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+#else
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
     EXPECT_EQ(EntryCount(), 1u);
 }
+
+#ifdef _WIN32
+// A new file must not keep the temporary file's hidden attribute.
+TEST_F(ReplacementFileTest, ANewFileIsNeitherHiddenNorTemporary) {
+    const auto target = dir / "new.INI";
+    {
+        platform::ReplacementFile f(target);
+        f.Write("x");
+        f.Commit();
+    }
+    EXPECT_EQ(GetFileAttributesW(target.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u);
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+// A read-only file is never replaced: the commit fails, the file
+// stays as it was and the temporary file goes.
+TEST_F(ReplacementFileTest, AReadOnlyFileIsLeftAsItWas) {
+    const auto target = dir / "book.xlsx";
+    WriteFile(target, "old");
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+        platform::ReplacementFile f(target);
+        f.Write("new content");
+        EXPECT_THROW(f.Commit(), std::runtime_error);
+    }
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(EntryCount(), 1u);
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif
 
 TEST_F(ReplacementFileTest, WithoutCommitTheOriginalStaysAndTheTemporaryGoes) {
     const auto target = dir / "book.xlsx";

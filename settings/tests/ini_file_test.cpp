@@ -52,14 +52,38 @@ TEST_F(IniFileTest, WritesKeepEveryOtherLineByteForByte) {
               "EditZoom=\r\n");
 }
 
-TEST_F(IniFileTest, NewFileIsPlainUtf8InTheOrderWritten) {
+// A new file is written as the profile functions would: on Windows in the
+// Japanese ANSI code page with CRLF (the bytes come from Python's codec;
+// "表" ends in the byte of a backslash), elsewhere in UTF-8.
+TEST_F(IniFileTest, NewFileIsInThePlatformsPlainEncodingInTheOrderWritten) {
     const auto path = PathOf("new.INI");
     IniFile ini(path);
     ini.WriteString("Dir", "EditFileDir", "/データ/表");
     ini.WriteBool("Sheet", "RadioButtonSheet1", true);
     ini.WriteBool("Sheet", "RadioButtonSheet2", false);
     ini.WriteInteger("Dir", "X", -7);
+#ifdef _WIN32
+    EXPECT_EQ(ReadBytes(path), ReadBytes(std::string(SETTINGS_TEST_DATA) + "/new-windows.ini"));
+#else
     EXPECT_EQ(ReadBytes(path), "[Dir]\nEditFileDir=/データ/表\nX=-7\n[Sheet]\nRadioButtonSheet1=1\nRadioButtonSheet2=0\n");
+#endif
+    EXPECT_EQ(ini.ReadString("Dir", "EditFileDir", ""), "/データ/表");
+}
+
+// On Windows a plain ASCII file is taken to be in the ANSI code page, so a
+// Japanese folder written into it later is stored as the profile functions
+// would store it; elsewhere such a file is UTF-8.
+TEST_F(IniFileTest, JapaneseWrittenIntoAnAsciiFileUsesThePlainEncoding) {
+    const auto path = PathOf("ascii.INI");
+    WriteBytes(path, "[Dir]\r\nEditFileDir=C:\\Data\r\n");
+    IniFile ini(path);
+    ini.WriteString("Dir", "EditFileDir", "C:\\表");
+#ifdef _WIN32
+    EXPECT_EQ(ReadBytes(path), "[Dir]\r\nEditFileDir=C:\\\x95\x5C\r\n");
+#else
+    EXPECT_EQ(ReadBytes(path), "[Dir]\r\nEditFileDir=C:\\表\r\n");
+#endif
+    EXPECT_EQ(ini.ReadString("Dir", "EditFileDir", ""), "C:\\表");
 }
 
 TEST_F(IniFileTest, ReadsValuesAsTheProfileFunctionsDo) {

@@ -10,6 +10,7 @@
 namespace {
 
 using settings_test::FakeForm;
+using settings_test::NativeLines;
 using settings_test::ReadBytes;
 using settings_test::WriteBytes;
 using R = settings::RadioKey;
@@ -96,12 +97,12 @@ TEST_F(LoadSaveTest, FirstSaveCreatesTheFileInTheOrderOfTheKeys) {
     form.folderText = "C:\\Data";
     settings::SaveSettings(Ini(), form);
     EXPECT_EQ(ReadBytes(Ini()),
-              "[Form]\nTop=210\nLeft=565\n"
-              "[Dir]\nEditFileDir=C:\\Data\n"
-              "[Sheet]\nRadioButtonSheet1=1\nRadioButtonSheet2=0\n"
-              "[A1]\nRadioButtonA11=1\nRadioButtonA12=0\n"
-              "[Book]\nRadioButtonBook1=1\nRadioButtonBook2=0\nRadioButtonBook3=0\nRadioButtonBook4=0\n"
-              "[Zoom]\nRadioButtonZoom1=1\nRadioButtonZoom2=0\nRadioButtonZoom3=0\nEditZoom=\n");
+              NativeLines("[Form]\nTop=210\nLeft=565\n"
+                          "[Dir]\nEditFileDir=C:\\Data\n"
+                          "[Sheet]\nRadioButtonSheet1=1\nRadioButtonSheet2=0\n"
+                          "[A1]\nRadioButtonA11=1\nRadioButtonA12=0\n"
+                          "[Book]\nRadioButtonBook1=1\nRadioButtonBook2=0\nRadioButtonBook3=0\nRadioButtonBook4=0\n"
+                          "[Zoom]\nRadioButtonZoom1=1\nRadioButtonZoom2=0\nRadioButtonZoom3=0\nEditZoom=\n"));
 }
 
 TEST_F(LoadSaveTest, SavedStateComesBackAtTheNextLoad) {
@@ -138,7 +139,7 @@ TEST_F(LoadSaveTest, KeyThatCannotBeWrittenStopsTheSave) {
     } catch (const platform::Error& e) {
         EXPECT_EQ(std::string(e.what()), Ini() + " に書き込めません");
     }
-    EXPECT_EQ(ReadBytes(Ini()), "[Form]\nTop=100\nLeft=200\n");
+    EXPECT_EQ(ReadBytes(Ini()), NativeLines("[Form]\nTop=100\nLeft=200\n"));
 }
 
 }  // namespace

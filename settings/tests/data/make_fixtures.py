@@ -43,3 +43,9 @@ with open("utf16.ini", "wb") as f:
 utf16_after = utf16_before.replace("Top=-5", "Top=32") + lines("[Sheet]", "RadioButtonSheet1=0")
 with open("utf16-after.ini", "wb") as f:
     f.write(b"\xff\xfe" + utf16_after.encode("utf-16-le"))
+
+# A new file as the program writes it on Windows: the keys in the order written,
+# code page 932, CRLF.
+new_windows = lines("[Dir]", "EditFileDir=/データ/表", "X=-7", "[Sheet]", "RadioButtonSheet1=1", "RadioButtonSheet2=0")
+with open("new-windows.ini", "wb") as f:
+    f.write(new_windows.encode("cp932"))
