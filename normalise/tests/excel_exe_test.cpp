@@ -34,39 +34,6 @@ protected:
     FixedList list{kFolder, {"a.xlsx"}};
 };
 
-Lines Opening(int activeOnOpen) {
-    return {"app.Visible put true",
-            "app.Workbooks get",
-            "workbooks.Open call " + kPath,
-            "app.ActiveWorkBook get",
-            "app.ActiveSheet get",
-            "sheet" + std::to_string(activeOnOpen) + ".Index get",
-            "book.sheets get",
-            "sheets.count get"};
-}
-
-// The walk's calls for the k-th sheet with the design options.
-Lines TidySheet(int k) {
-    const std::string s = "sheet" + std::to_string(k);
-    return {"book.WorkSheets get " + std::to_string(k),
-            s + ".Activate call",
-            "app.ActiveWindow get",
-            "window.Zoom get",
-            "app.ActiveWindow get",
-            "window.ScrollRow put 1",
-            "app.ActiveWindow get",
-            "window.ScrollColumn put 1",
-            s + ".Cells get 1",
-            "cells.Select call",
-            "app.ActiveWindow get",
-            "window.View put 1",
-            "app.ActiveWindow get",
-            "window.Zoom put 100"};
-}
-
-const Lines kSave = {"app.ActiveWorkBook get", "book.Saved put true", "app.ActiveWorkBook get", "book.Save call"};
-const Lines kCleanUp = {"book.Close call", "app.Quit call"};
-
 Lines Concat(std::initializer_list<Lines> parts) {
     Lines out;
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -77,8 +44,7 @@ TEST_F(ExcelExeTest, NormalRunMakesExactlyTheseCalls) {
     excel.sheets = {{}, {}, {}};
     excel.activeOnOpen = 2;
     EXPECT_TRUE(Run(RunOptions{}));
-    EXPECT_EQ(excel.log, Concat({Opening(2), TidySheet(1), TidySheet(2), TidySheet(3),
-                                 {"book.WorkSheets get 1", "sheet1.Activate call"}, kSave, kCleanUp}));
+    EXPECT_EQ(excel.log, NormalRunCalls(kPath, 3, 2));
     EXPECT_EQ(excel.instancesStarted, 1);
     EXPECT_EQ(excel.liveObjects, 0);
     EXPECT_TRUE(dialogs.messages.empty());

@@ -152,12 +152,59 @@ void ScriptedExcel::Record(const std::string& call) {
     }
 }
 
+automation::DispatchPtr ScriptedExcel::Start() {
+    ++instancesStarted;
+    isOpen = false;
+    return std::make_shared<Application>(*this, "app");
+}
+
 void ScriptedExcel::RegisterIn(automation::Registry& registry) {
-    registry.Register("Excel.Application", [this]() -> automation::DispatchPtr {
-        ++instancesStarted;
-        isOpen = false;
-        return std::make_shared<Application>(*this, "app");
-    });
+    registry.Register("Excel.Application", [this] { return Start(); });
+}
+
+CallLines OpeningCalls(const std::string& quotedPath, int activeOnOpen) {
+    return {"app.Visible put true",
+            "app.Workbooks get",
+            "workbooks.Open call " + quotedPath,
+            "app.ActiveWorkBook get",
+            "app.ActiveSheet get",
+            "sheet" + std::to_string(activeOnOpen) + ".Index get",
+            "book.sheets get",
+            "sheets.count get"};
+}
+
+CallLines TidySheetCalls(int k) {
+    const std::string s = "sheet" + std::to_string(k);
+    return {"book.WorkSheets get " + std::to_string(k),
+            s + ".Activate call",
+            "app.ActiveWindow get",
+            "window.Zoom get",
+            "app.ActiveWindow get",
+            "window.ScrollRow put 1",
+            "app.ActiveWindow get",
+            "window.ScrollColumn put 1",
+            s + ".Cells get 1",
+            "cells.Select call",
+            "app.ActiveWindow get",
+            "window.View put 1",
+            "app.ActiveWindow get",
+            "window.Zoom put 100"};
+}
+
+const CallLines kSaveCalls = {"app.ActiveWorkBook get", "book.Saved put true", "app.ActiveWorkBook get",
+                              "book.Save call"};
+const CallLines kCleanUpCalls = {"book.Close call", "app.Quit call"};
+
+CallLines NormalRunCalls(const std::string& quotedPath, int sheets, int activeOnOpen) {
+    CallLines out = OpeningCalls(quotedPath, activeOnOpen);
+    for (int k = 1; k <= sheets; ++k) {
+        const CallLines sheet = TidySheetCalls(k);
+        out.insert(out.end(), sheet.begin(), sheet.end());
+    }
+    out.insert(out.end(), {"book.WorkSheets get 1", "sheet1.Activate call"});
+    out.insert(out.end(), kSaveCalls.begin(), kSaveCalls.end());
+    out.insert(out.end(), kCleanUpCalls.begin(), kCleanUpCalls.end());
+    return out;
 }
 
 }  // namespace normalise::testing

@@ -29,6 +29,9 @@ public:
     int activeOnOpen = 1;  // position among all sheets
 
     void FailOn(const std::string& call, ScriptedFailure failure = {});
+    // A new application instance ("app"), as registering under
+    // "Excel.Application" starts one for each CreateOleObject.
+    automation::DispatchPtr Start();
     void RegisterIn(automation::Registry& registry);
 
     std::vector<std::string> log;
@@ -45,5 +48,16 @@ private:
     std::map<std::string, ScriptedFailure> failures_;
     std::map<std::string, int> seen_;
 };
+
+// The exact calls of a normal run (design options), shared by the tests
+// that drive Excel_Exe in process and through COM. quotedPath is the
+// workbook path as the log shows it, in double quotes.
+using CallLines = std::vector<std::string>;
+CallLines OpeningCalls(const std::string& quotedPath, int activeOnOpen);
+CallLines TidySheetCalls(int k);  // the walk's calls for the k-th sheet
+extern const CallLines kSaveCalls;
+extern const CallLines kCleanUpCalls;
+// All of it for a workbook of `sheets` worksheets.
+CallLines NormalRunCalls(const std::string& quotedPath, int sheets, int activeOnOpen);
 
 }  // namespace normalise::testing

@@ -1,0 +1,135 @@
+// The normaliser against the scripted "Excel.Application" in another
+// process, through our COM client: the same calls as in process, failures
+// with the server's own texts, and every reference released in the server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "automation/com/apartment.h"
+#include "automation/com/com_object.h"
+#include "automation/com/testing/excel_control.h"
+#include "automation/com/testing/test_server_registration.h"
+#include "normalise/excel_exe.h"
+#include "normalise/testing/fakes.h"
+#include "normalise/tests/scripted_excel.h"
+
+namespace automation::com::testing {
+namespace {
+
+using normalise::testing::CallLines;
+using normalise::testing::FixedList;
+using normalise::testing::RecordingDialogs;
+using normalise::testing::ScriptedFailure;
+using normalise::testing::ScriptedSheet;
+
+const std::string kPath = "\"C:\\data\\a.xlsx\"";
+
+// One server process for the suite: the control object keeps it running,
+// and each test starts from a fresh scripted state.
+class ExcelExeThroughCom : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        registration_.emplace();
+        apartment_.emplace();
+        control_.emplace(OleObject(CreateObject("Tidybook.TestExcelControl")));
+    }
+    static void TearDownTestSuite() {
+        control_.reset();
+        apartment_.reset();
+        registration_.reset();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(control_);
+        control().Reset();
+        servers.Register("Excel.Application", [] { return CreateObject("Excel.Application"); });
+    }
+    static const ExcelControl& control() { return *control_; }
+
+    bool Run(const normalise::RunOptions& options = {}) {
+        return normalise::Excel_Exe(0, list, options, normalise::RunServices{servers, dialogs});
+    }
+
+    Registry servers;
+    RecordingDialogs dialogs;
+    FixedList list{"C:\\data", {"a.xlsx"}};
+
+private:
+    static inline std::optional<TestServerRegistration> registration_;
+    static inline std::optional<Apartment> apartment_;
+    static inline std::optional<ExcelControl> control_;
+};
+
+TEST_F(ExcelExeThroughCom, NormalRunMakesExactlyTheInProcessCalls) {
+    control().SetSheets({{}, {}, {}});
+    control().SetActiveOnOpen(2);
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(control().Log(), normalise::testing::NormalRunCalls(kPath, 3, 2));
+    EXPECT_EQ(control().Opened(), CallLines{"C:\\data\\a.xlsx"});
+    EXPECT_EQ(control().InstancesStarted(), 1);
+    EXPECT_EQ(control().LiveObjects(), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// What a failure at a given call leaves behind, with the server's own text.
+TEST_F(ExcelExeThroughCom, FailureTable) {
+    struct Case {
+        const char* name;
+        std::string failingCall;
+        ScriptedFailure failure;
+        bool raises;          // the failure leaves Excel_Exe, with the server's text
+        bool saved;           // the result when it does not
+        CallLines mustFollow;
+        CallLines mustNotFollow;
+    };
+    const auto index = ErrorCode::IndexOutOfRange;
+    const Case cases[] = {
+        {"open fails", "workbooks.Open call " + kPath, {}, true, false, {"app.Quit call"},
+         {"app.ActiveWorkBook get", "book.Close call", "book.Save call"}},
+        {"walk call fails", "window.ScrollRow put 1", {.occurrence = 2}, true, false, {"book.Close call", "app.Quit call"},
+         {"sheet2.Cells get 1", "sheet1.Activate call", "book.Saved put true", "book.Save call"}},
+        {"zoom refused", "window.Zoom put 100", {}, true, false, {"book.Close call", "app.Quit call"},
+         {"book.WorkSheets get 2", "book.Save call"}},
+        // Past the last worksheet: the walk ends and the run goes on.
+        {"WorkSheets(k) out of range", "book.WorkSheets get 2", {.code = index}, false, true,
+         {"book.WorkSheets get 1", "sheet1.Activate call", "book.Save call", "book.Close call", "app.Quit call"},
+         {"sheet2.Activate call", "book.WorkSheets get 3"}},
+        {"WorkSheets(k) fails otherwise", "book.WorkSheets get 2", {}, true, false, {"book.Close call", "app.Quit call"},
+         {"sheet2.Activate call", "book.Save call"}},
+        {"save refused", "book.Save call", {}, false, false, {"book.Close call", "app.Quit call"}, {}},
+        {"close fails", "book.Close call", {}, false, true, {"app.Quit call"}, {}},
+        {"quit fails", "app.Quit call", {}, false, true, {}, {}},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        control().Reset();
+        control().SetSheets({{}, {}});
+        c.failure.message = "Excel が拒否しました: " + c.failingCall;
+        control().FailOn(c.failingCall, c.failure);
+        bool raised = false, saved = false;
+        try {
+            saved = Run();
+        } catch (const Error& e) {
+            raised = true;
+            EXPECT_EQ(std::string(e.what()), c.failure.message);
+        }
+        EXPECT_EQ(raised, c.raises);
+        if (!c.raises) {
+            EXPECT_EQ(saved, c.saved);
+        }
+
+        const CallLines log = control().Log();
+        const auto failedAt = std::find(log.rbegin(), log.rend(), c.failingCall).base();
+        ASSERT_NE(failedAt, log.begin()) << "never called";
+        const CallLines after(failedAt, log.end());
+        for (const auto& call : c.mustFollow) EXPECT_NE(std::find(after.begin(), after.end(), call), after.end()) << call;
+        for (const auto& call : c.mustNotFollow) EXPECT_EQ(std::find(after.begin(), after.end(), call), after.end()) << call;
+        EXPECT_EQ(control().InstancesStarted(), 1);
+        EXPECT_EQ(control().LiveObjects(), 0);
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+}  // namespace
+}  // namespace automation::com::testing
