@@ -14,6 +14,7 @@
 #include "normalise/excel_exe.h"
 #include "normalise/testing/fakes.h"
 #include "normalise/tests/scripted_excel.h"
+#include "servers/excel_server.h"
 
 namespace automation::com::testing {
 namespace {
@@ -43,15 +44,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(control_);
         control().Reset();
-        servers.Register("Excel.Application", [] { return CreateObject("Excel.Application"); });
+        // As the programs choose: the registered server wins over the engine.
+        servers::RegisterExcelApplication(registry);
     }
     static const ExcelControl& control() { return *control_; }
 
     bool Run(const normalise::RunOptions& options = {}) {
-        return normalise::Excel_Exe(0, list, options, normalise::RunServices{servers, dialogs});
+        return normalise::Excel_Exe(0, list, options, normalise::RunServices{registry, dialogs});
     }
 
-    Registry servers;
+    Registry registry;
     RecordingDialogs dialogs;
     FixedList list{"C:\\data", {"a.xlsx"}};
 
