@@ -12,6 +12,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The listed folder and a workbook's full path in it, spelt as the system
+// spells them: the run joins them with the platform's delimiter.
+#ifdef _WIN32
+const std::string kFolder = "C:\\data";
+std::string InFolder(const std::string& name) { return "C:\\data\\" + name; }
+#else
+const std::string kFolder = "/data";
+std::string InFolder(const std::string& name) { return "/data/" + name; }
+#endif
+
 class BatchExeTest : public ::testing::Test {
 protected:
     BatchExeTest() { excel.RegisterIn(registry); }
@@ -21,8 +31,8 @@ protected:
     ScriptedExcel excel;
     automation::Registry registry;
     RecordingDialogs dialogs;
-    FixedList three{"/data", {"a.xlsx", "b.xlsx", "c.xlsx"}};
-    FixedList empty{"/data", {}};
+    FixedList three{kFolder, {"a.xlsx", "b.xlsx", "c.xlsx"}};
+    FixedList empty{kFolder, {}};
 };
 
 RunOptions Zoom(ZoomChoice choice, std::string text) {
@@ -79,16 +89,16 @@ TEST_F(BatchExeTest, EmptyListStartsNoExcel) {
 
 TEST_F(BatchExeTest, WorkbooksRunInListOrderEachInItsOwnInstance) {
     Run(three, RunOptions{});
-    EXPECT_EQ(excel.opened, (Lines{"/data/a.xlsx", "/data/b.xlsx", "/data/c.xlsx"}));
+    EXPECT_EQ(excel.opened, (Lines{InFolder("a.xlsx"), InFolder("b.xlsx"), InFolder("c.xlsx")}));
     EXPECT_EQ(excel.instancesStarted, 3);
     EXPECT_EQ(std::count(excel.log.begin(), excel.log.end(), "app.Quit call"), 3);
     EXPECT_EQ(excel.liveObjects, 0);
 }
 
 TEST_F(BatchExeTest, AFailureStopsTheRunAtThatWorkbook) {
-    excel.FailOn("workbooks.Open call \"/data/b.xlsx\"");
+    excel.FailOn("workbooks.Open call \"" + InFolder("b.xlsx") + "\"");
     EXPECT_THROW(Run(three, RunOptions{}), automation::Error);
-    EXPECT_EQ(excel.opened, Lines{"/data/a.xlsx"});  // b.xlsx failed to open, c.xlsx was never tried
+    EXPECT_EQ(excel.opened, Lines{InFolder("a.xlsx")});  // b.xlsx failed to open, c.xlsx was never tried
     EXPECT_EQ(excel.instancesStarted, 2);
     EXPECT_EQ(std::count(excel.log.begin(), excel.log.end(), "book.Save call"), 1);  // a.xlsx only
     EXPECT_EQ(std::count(excel.log.begin(), excel.log.end(), "app.Quit call"), 2);
@@ -103,7 +113,7 @@ TEST_F(BatchExeTest, RefusedSavesAreListedInTheCompletionMessage) {
                                                    done.push_back(path + (saved ? " saved" : " unsaved"));
                                                }});
     EXPECT_EQ(excel.instancesStarted, 3);
-    EXPECT_EQ(done, (Lines{"/data/a.xlsx unsaved", "/data/b.xlsx saved", "/data/c.xlsx unsaved"}));
+    EXPECT_EQ(done, (Lines{InFolder("a.xlsx") + " unsaved", InFolder("b.xlsx") + " saved", InFolder("c.xlsx") + " unsaved"}));
     EXPECT_EQ(dialogs.messages, Lines{"完了しました\n\n保存できなかったブック:\na.xlsx\nc.xlsx"});
 }
 

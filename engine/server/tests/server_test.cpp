@@ -134,10 +134,9 @@ TEST_F(Server, AHiddenSheetIsTidiedButNeverLeftActive) {
     Window().Put("Zoom", 100);
     book.Call("Save");
     EXPECT_EQ(excel_.GetObject("ActiveSheet").Get("Name").ToString(), "Shown");
-    const CheckResult check = CheckWorkbook("--sheet first --cell unchanged --view unchanged --zoom unchanged",
-                                            Generated() / "hidden_first.xlsx", path_);
-    // The hidden sheet's zoom differs from its original by design: only that.
-    EXPECT_NE(check.output.find("Hidden: zoom 100, expected 200"), std::string::npos) << check.output;
+    // The hidden sheet's zoom differs from its original by design.
+    CheckWorkbook("--sheet first --cell unchanged --view unchanged --zoom unchanged",
+                  Generated() / "hidden_first.xlsx", path_, "Hidden: zoom 100, expected 200");
 }
 
 TEST_F(Server, ASaveOfAReadOnlyFileFailsAndLeavesItAsItWas) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/testdata/python_checks.h"
+
 namespace engine::server::testing {
 
 namespace {
@@ -18,36 +20,9 @@ std::filesystem::path UniqueTemp(const std::string& stem) {
     return std::filesystem::temp_directory_path() / (stem + std::to_string(rd()) + std::to_string(rd()));
 }
 
-std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
-
-CheckResult Run(const std::string& command) {
-    const std::filesystem::path log = UniqueTemp("tidybook-log-");
-    const int status = std::system((command + " > " + Quote(log) + " 2>&1").c_str());
-    CheckResult result{status, ReadBytes(log)};
-    std::filesystem::remove(log);
-    return result;
-}
-
 }  // namespace
 
-const std::filesystem::path& Generated() {
-    // Written on first use, removed when the test program ends.
-    struct Folder {
-        std::filesystem::path path;
-        ~Folder() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    };
-    static const Folder folder{[] {
-        const std::filesystem::path dir = UniqueTemp("tidybook-generated-");
-        const CheckResult made =
-            Run(std::string(TIDYBOOK_PYTHON) + " " + Quote(kTestData / "make_workbooks.py") + " " + Quote(dir));
-        if (made.exitCode != 0) throw std::runtime_error("make_workbooks.py failed: " + made.output);
-        return dir;
-    }()};
-    return folder.path;
-}
+std::filesystem::path Generated() { return TIDYBOOK_GENERATED; }
 
 std::filesystem::path Corpus() { return kTestData / "corpus"; }
 
@@ -75,12 +50,22 @@ std::string ReadBytes(const std::filesystem::path& file) {
     return s.str();
 }
 
-CheckResult CheckWorkbooks(const std::string& options, const Pairs& pairs) {
-    std::string command = std::string(TIDYBOOK_PYTHON) + " " + Quote(kTestData / "check_workbook.py") + " " + options;
-    for (const auto& [original, result] : pairs) command += " " + Quote(original) + " " + Quote(result);
-    CheckResult r = Run(command);
-    r.exitCode = r.exitCode == 0 ? 0 : 1;
-    return r;
+void CheckWorkbooks(const std::string& options, const Pairs& pairs, const std::string& failureOutput) {
+    tidybook::testing::PythonCheck check(TIDYBOOK_CHECKS, pairs.empty() ? "none" : pairs.front().second.filename().string());
+    std::vector<std::string> args;
+    for (std::size_t begin = 0, end; begin < options.size(); begin = end + 1) {
+        end = options.find(' ', begin);
+        if (end == std::string::npos) end = options.size();
+        if (end > begin) args.push_back(options.substr(begin, end - begin));
+    }
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        // Numbered folders keep the file names the checker reports.
+        const std::string n = std::to_string(i);
+        args.push_back(check.Add(pairs[i].first, n + "-original-" + pairs[i].first.filename().string()));
+        args.push_back(check.Add(pairs[i].second, n + "-" + pairs[i].second.filename().string()));
+    }
+    // A path on the host, joined as the host joins.
+    check.Expect(std::string(TIDYBOOK_TESTDATA) + "/check_workbook.py", args, failureOutput);
 }
 
 }  // namespace engine::server::testing

@@ -1,7 +1,8 @@
 #pragma once
 // Real workbooks for the server's tests: those the Python script writes with
-// independent programs, the corpus copies, and the checker that reads a
-// result back with openpyxl.
+// independent programs (before the tests, into the build), the corpus copies,
+// and the checker that reads a result back with openpyxl (after the tests:
+// python_checks.h).
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -9,8 +10,8 @@
 
 namespace engine::server::testing {
 
-// The folder of generated workbooks (written once per test run).
-const std::filesystem::path& Generated();
+// The folder of generated workbooks (make_workbooks.py).
+std::filesystem::path Generated();
 // The folder of corpus copies.
 std::filesystem::path Corpus();
 
@@ -29,17 +30,14 @@ private:
 
 std::string ReadBytes(const std::filesystem::path& file);
 
-struct CheckResult {
-    int exitCode;
-    std::string output;
-};
-// Runs check_workbook.py with the given option arguments over pairs of
-// original and result.
+// Has check_workbook.py, with the given option arguments, check pairs of
+// original and result (copied now): it must find nothing wrong or, with
+// `failureOutput`, report exactly that problem among others.
 using Pairs = std::vector<std::pair<std::filesystem::path, std::filesystem::path>>;
-CheckResult CheckWorkbooks(const std::string& options, const Pairs& pairs);
-inline CheckResult CheckWorkbook(const std::string& options, const std::filesystem::path& original,
-                                 const std::filesystem::path& result) {
-    return CheckWorkbooks(options, {{original, result}});
+void CheckWorkbooks(const std::string& options, const Pairs& pairs, const std::string& failureOutput = "");
+inline void CheckWorkbook(const std::string& options, const std::filesystem::path& original,
+                          const std::filesystem::path& result, const std::string& failureOutput = "") {
+    CheckWorkbooks(options, {{original, result}}, failureOutput);
 }
 
 }  // namespace engine::server::testing

@@ -32,14 +32,10 @@ TEST_P(ReadsOtherWriters, DirectoryAgreesWithPythonAndEveryPartReads) {
         EXPECT_EQ(e.compressedSize, p.compressedSize);
         EXPECT_EQ(e.uncompressedSize, p.uncompressedSize);
         EXPECT_EQ(e.localHeaderOffset, p.headerOffset);
-        // ReadAll checks size and CRC itself.
+        // ReadAll checks size and CRC itself: the CRC that Python found in
+        // the bytes it inflated.
         EXPECT_EQ(archive.ReadAll(e, kNoLimit).size(), e.uncompressedSize);
     }
-    // Content of the largest part, byte for byte as Python inflates it.
-    const auto largest = std::max_element(py.entries.begin(), py.entries.end(), [](const PyEntry& a, const PyEntry& b) {
-        return a.uncompressedSize < b.uncompressedSize;
-    });
-    EXPECT_EQ(archive.ReadAll(*archive.Find(largest->name), kNoLimit), PythonExtract(file, largest->name));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -41,52 +41,53 @@ TEST_P(RewriteOf, NoChangesGivesAnIdenticalFile) {
 
 // The first entry in the file replaced whole (so every later entry moves), the
 // workbook part given a longer prefix, the last entry a shorter one, and a stored
-// entry changed: Python must read the result, find the new contents, and every
-// other entry byte for byte as it was, in the same order.
+// entry changed: we and Python must read the result, find the new contents, and
+// every other entry byte for byte as it was, in the same order.
 TEST_P(RewriteOf, ChangedPartsAreReadableAndTheRestIsCopiedRaw) {
     TempDir dir;
     const fs::path file = dir.Copy(GetParam());
-    const auto rawBefore = RawEntries(file);
-    const PyListing listing = PythonList(file);
+    const std::vector<PyEntry> inFileOrder = InFileOrder(PythonList(file));
+    ASSERT_FALSE(inFileOrder.empty());
+    const Archive source(file);
     std::map<std::string, std::string> expected;
     std::vector<Replacement> changes;
     auto change = [&](const std::string& name, const std::string& prefix, std::uint64_t oldPrefix) {
         if (expected.count(name)) return;
-        const std::string old = PythonExtract(file, name);
+        const std::string old = source.ReadAll(*source.Find(name), kNoLimit);
         oldPrefix = std::min<std::uint64_t>(oldPrefix, old.size());
         expected[name] = prefix + old.substr(oldPrefix);
         changes.push_back({name, prefix, oldPrefix});
     };
-    const Archive source(file);
-    change(rawBefore.front().first, "<replaced whole=\"yes\"/>", source.Find(rawBefore.front().first)->uncompressedSize);
+    change(inFileOrder.front().name, "<replaced whole=\"yes\"/>", inFileOrder.front().uncompressedSize);
     if (source.Find("xl/workbook.xml")) change(source.Find("xl/workbook.xml")->name, "<!-- a longer prefix -->", 10);
-    change(rawBefore.back().first, "", 5);
-    for (const PyEntry& e : listing.entries)
+    change(inFileOrder.back().name, "", 5);
+    for (const PyEntry& e : inFileOrder)
         if (e.method == 0 && e.uncompressedSize > 0) {
             change(e.name, "stored→", 1);
             break;
         }
+    const std::string before = ReadFile(file);
 
     Rewrite(source, changes, file);
 
     EXPECT_EQ(dir.Names(), std::vector<std::string>{file.filename().string()});
-    const auto rawAfter = RawEntries(file);
-    ASSERT_EQ(rawAfter.size(), rawBefore.size());
-    for (std::size_t i = 0; i < rawBefore.size(); ++i) {
-        SCOPED_TRACE(rawBefore[i].first);
-        EXPECT_EQ(rawAfter[i].first, rawBefore[i].first);
-        if (expected.count(rawBefore[i].first)) {
-            EXPECT_EQ(PythonExtract(file, rawBefore[i].first), expected[rawBefore[i].first]);
+    const Archive reread(file);
+    ASSERT_EQ(reread.Entries().size(), source.Entries().size());
+    const std::string after = ReadFile(file);
+    for (std::size_t i = 0; i < source.Entries().size(); ++i) {
+        const Entry& was = source.Entries()[i];
+        const Entry& is = reread.Entries()[i];
+        SCOPED_TRACE(was.name);
+        EXPECT_EQ(is.name, was.name);
+        if (expected.count(was.name)) {
+            EXPECT_EQ(reread.ReadAll(is, kNoLimit), expected[was.name]);
         } else {
-            EXPECT_TRUE(rawAfter[i].second == rawBefore[i].second);
+            EXPECT_EQ(is.compressedSize, was.compressedSize);
+            EXPECT_TRUE(after.compare(is.dataOffset, is.compressedSize, before, was.dataOffset, was.compressedSize) == 0);
         }
     }
-    const PyListing after = PythonList(file);
-    ASSERT_EQ(after.entries.size(), listing.entries.size());
-    for (std::size_t i = 0; i < listing.entries.size(); ++i) EXPECT_EQ(after.entries[i].name, listing.entries[i].name);
-    const Archive reread(file);
     EXPECT_EQ(reread.End().comment, source.End().comment);
-    for (const auto& [name, content] : expected) EXPECT_EQ(reread.ReadAll(*reread.Find(name), kNoLimit), content);
+    PythonVerifyRewrite(GetParam(), file, changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, RewriteOf, ::testing::ValuesIn(kReadableArchives),
@@ -111,7 +112,7 @@ TEST(Rewrite, LargePartsKeepTheirOriginalCompressedTail) {
     std::vector<Replacement> changes;
     for (int i = 1; i <= 6; ++i) {
         const std::string name = "xl/worksheets/sheet" + std::to_string(i) + ".xml";
-        const std::string old = PythonExtract(file, name);
+        const std::string old = source.ReadAll(*source.Find(name), kNoLimit);
         const std::size_t viewsEnd = old.find("</sheetViews>") + 13;
         const std::string views = "<sheetViews><sheetView workbookViewId=\"0\"" + std::string(i * 7, ' ') + "/></sheetViews>";
         const std::string prefix = old.substr(0, old.find("<sheetViews>")) + views;
@@ -121,14 +122,16 @@ TEST(Rewrite, LargePartsKeepTheirOriginalCompressedTail) {
     Rewrite(source, changes, file);
 
     const std::string after = ReadFile(file);
+    const Archive reread(file);
     for (const auto& [name, content] : expected) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(PythonExtract(file, name), content);
+        EXPECT_TRUE(reread.ReadAll(*reread.Find(name), kNoLimit) == content);
         const Entry& e = *source.Find(name);
         const std::string tail = original.substr(e.dataOffset + e.compressedSize / 2, e.compressedSize / 2);
         EXPECT_NE(after.find(tail), std::string::npos);
     }
     EXPECT_LT(after.size(), original.size() + 4096);
+    PythonVerifyRewrite(FixtureDir() / "large.zip", file, changes);
 }
 
 // A real workbook whose sheet part inflates to 57 MB.
@@ -136,12 +139,15 @@ TEST(Rewrite, SplicesARealWorkbooksLargeSheet) {
     TempDir dir;
     const fs::path file = dir.Copy(DataDir() / "sheetjs-large_strings.xlsx");
     const std::string name = "xl/worksheets/sheet1.xml";
-    const std::string old = PythonExtract(file, name);
+    const Archive source(file);
+    const std::string old = source.ReadAll(*source.Find(name), kNoLimit);
     const std::size_t at = old.find("<sheetView");
     ASSERT_NE(at, std::string::npos);
     const std::string prefix = old.substr(0, at) + "<sheetView zoomScale=\"100\" ";
-    Rewrite(Archive(file), {{name, prefix, at + 11}}, file);
-    EXPECT_TRUE(PythonExtract(file, name) == prefix + old.substr(at + 11));
+    Rewrite(source, {{name, prefix, at + 11}}, file);
+    const Archive reread(file);
+    EXPECT_TRUE(reread.ReadAll(*reread.Find(name), kNoLimit) == prefix + old.substr(at + 11));
+    PythonVerifyRewrite(DataDir() / "sheetjs-large_strings.xlsx", file, {{name, prefix, at + 11}});
 }
 
 TEST(Rewrite, RefusesReplacementsThatDoNotFitTheArchive) {

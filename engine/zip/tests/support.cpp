@@ -9,6 +9,8 @@
 #include <random>
 #include <sstream>
 
+#include "engine/testdata/python_checks.h"
+
 namespace engine::zip::testing {
 
 fs::path FixtureDir() { return ZIP_TEST_FIXTURES; }
@@ -50,33 +52,15 @@ std::vector<std::string> TempDir::Names() const {
     return names;
 }
 
-namespace {
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Tool() { return Quote(ZIP_TEST_PYTHON) + " " + Quote(ZIP_TEST_TOOL); }
-
-}  // namespace
-
 PyListing PythonList(const fs::path& archive) {
     PyListing listing;
-    const std::string command = Tool() + " list " + Quote(archive.string());
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot run " << command;
+    const fs::path file = FixtureDir() / "python" / (archive.filename().string() + ".tsv");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "Python did not read " << archive.filename() << " (no " << file << ")";
         return listing;
     }
-    std::string output;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) output.append(buf, n);
-    const int status = ::pclose(pipe);
-    EXPECT_EQ(status, 0) << "Python cannot list " << archive;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
+    for (std::string line; std::getline(in, line);) {
         std::vector<std::string> f;
         std::istringstream fields(line);
         for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
@@ -90,28 +74,21 @@ PyListing PythonList(const fs::path& archive) {
     return listing;
 }
 
-std::string PythonExtract(const fs::path& archive, const std::string& name) {
-    TempDir dir;
-    const fs::path out = dir.Path() / "part";
-    const std::string command =
-        Tool() + " extract " + Quote(archive.string()) + " " + Quote(name) + " " + Quote(out.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << "Python cannot read " << name << " from " << archive;
-    return ReadFile(out);
-}
-
-std::vector<std::pair<std::string, std::string>> RawEntries(const fs::path& archive) {
-    PyListing listing = PythonList(archive);
+std::vector<PyEntry> InFileOrder(PyListing listing) {
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const PyEntry& a, const PyEntry& b) { return a.headerOffset < b.headerOffset; });
-    const std::string bytes = ReadFile(archive);
-    std::vector<std::pair<std::string, std::string>> raw;
-    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-        const std::uint64_t from = listing.entries[i].headerOffset;
-        const std::uint64_t to = i + 1 < listing.entries.size() ? listing.entries[i + 1].headerOffset : listing.startDir;
-        raw.emplace_back(listing.entries[i].name, bytes.substr(from, to - from));
+    return listing.entries;
+}
+
+void PythonVerifyRewrite(const fs::path& source, const fs::path& result, const std::vector<Replacement>& changes) {
+    tidybook::testing::PythonCheck check(ZIP_TEST_CHECKS, result.filename().string());
+    std::string lines;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const std::string prefix = check.Write("prefix" + std::to_string(i), changes[i].newPrefix);
+        lines += changes[i].name + "\t" + prefix + "\t" + std::to_string(changes[i].oldPrefixLength) + "\n";
     }
-    return raw;
+    check.Expect(ZIP_TEST_TOOL, {"verify", check.Add(source, "source.zip"), check.Add(result, "result.zip"),
+                                 check.Write("changes.tsv", lines)});
 }
 
 }  // namespace engine::zip::testing

@@ -1,10 +1,14 @@
 #pragma once
 // Helpers for the ZIP tests: temporary folders, files, and Python's zipfile
-// (through zip_tool.py) as the independent reader.
+// (through zip_tool.py) as the independent reader: its listings of the input
+// archives are written with the fixtures, and its checks of our output are
+// run after the tests (python_checks.h).
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "engine/zip/rewrite.h"
 
 namespace engine::zip::testing {
 
@@ -40,12 +44,17 @@ struct PyListing {
     std::uint64_t startDir = 0;
 };
 
-// Python's view of an archive; fails the test if Python cannot read it.
+// Python's view of an input archive (a fixture or a repository workbook, or
+// an unchanged copy of one, found by its file name), every entry of which
+// Python inflated with its CRC checked; fails the test if Python did not read it.
 PyListing PythonList(const fs::path& archive);
-// One entry inflated by Python (which checks its CRC); fails the test if Python refuses it.
-std::string PythonExtract(const fs::path& archive, const std::string& name);
+// The entries of a Python listing in file order.
+std::vector<PyEntry> InFileOrder(PyListing listing);
 
-// Raw bytes of each entry (local header to the next entry) in file order, by Python's offsets.
-std::vector<std::pair<std::string, std::string>> RawEntries(const fs::path& archive);
+// Has Python check, after the tests, that `result` is `source` rewritten with
+// `changes`: the same entries in the same order, each changed one reading as
+// its new prefix plus the rest of its old content, every other one byte for
+// byte as it was, the same comment (zip_tool.py verify).
+void PythonVerifyRewrite(const fs::path& source, const fs::path& result, const std::vector<Replacement>& changes);
 
 }  // namespace engine::zip::testing

@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
 """Python's zipfile as an independent writer and reader for the ZIP tests.
 
-  zip_tool.py make OUTDIR                 write the fixture archives
+  zip_tool.py make OUTDIR [ARCHIVE...]    write the fixture archives, and in OUTDIR/python Python's
+                                          listing of each one it reads and of each ARCHIVE
   zip_tool.py list ARCHIVE                one line per entry: name, method, flags, crc, sizes, offset; then start_dir
-  zip_tool.py extract ARCHIVE NAME OUT    inflate one entry (zipfile checks its CRC) into OUT
+  zip_tool.py verify SOURCE RESULT CHANGES
+                                          RESULT is SOURCE rewritten with CHANGES (lines: name, file holding
+                                          the new prefix, length of the old prefix it replaces, tab-separated):
+                                          the same entries in the same order, changed ones reading as the new
+                                          prefix plus the rest of the old content, the others byte for byte
+                                          as they were, the same comment
 """
 import io
 import os
@@ -227,28 +233,81 @@ def make(outdir):
     save("duplicate.zip", buf.getvalue())
 
 
-def list_entries(path):
+def listing(path):
+    """Python's view of an archive; every entry is inflated, so that one Python cannot read fails here."""
+    lines = []
     with zipfile.ZipFile(path) as zf:
         for i in zf.infolist():
-            sys.stdout.buffer.write(b"%s\t%d\t%d\t%d\t%d\t%d\t%d\n" % (
+            with zf.open(i) as src:  # checks the CRC at the end
+                while src.read(1 << 20):
+                    pass
+            lines.append(b"%s\t%d\t%d\t%d\t%d\t%d\t%d\n" % (
                 i.orig_filename.encode("utf-8", "surrogateescape"), i.compress_type, i.flag_bits, i.CRC,
                 i.compress_size, i.file_size, i.header_offset))
-        print(f"start_dir\t{zf.start_dir}")
+        lines.append(b"start_dir\t%d\n" % zf.start_dir)
+    return b"".join(lines)
 
 
-def extract(path, name, out):
-    with zipfile.ZipFile(path) as zf, zf.open(name) as src, open(out, "wb") as dst:
-        while chunk := src.read(1 << 20):
-            dst.write(chunk)
+def write_listings(outdir, archives):
+    """Listings of the archives Python reads; the damaged ones get none."""
+    os.makedirs(os.path.join(outdir, "python"), exist_ok=True)
+    for path in archives:
+        try:
+            text = listing(path)
+        except Exception:  # whatever Python refuses, it does not read
+            continue
+        with open(os.path.join(outdir, "python", os.path.basename(path) + ".tsv"), "wb") as f:
+            f.write(text)
+
+
+def raw_entries(path):
+    """Each entry's bytes from its local header to the next entry, in file order."""
+    with zipfile.ZipFile(path) as zf:
+        infos = sorted(zf.infolist(), key=lambda i: i.header_offset)
+        ends = [i.header_offset for i in infos[1:]] + [zf.start_dir]
+    with open(path, "rb") as f:
+        data = f.read()
+    return {i.orig_filename: data[i.header_offset:end] for i, end in zip(infos, ends)}
+
+
+def verify(source, result, changes_file):
+    problems = []
+    changes = {}
+    with open(changes_file, "rb") as f:
+        for line in f.read().decode("utf-8").split("\n"):
+            if line:
+                name, prefix_file, old_prefix = line.split("\t")
+                with open(prefix_file, "rb") as p:
+                    changes[name] = (p.read(), int(old_prefix))
+    with zipfile.ZipFile(source) as old, zipfile.ZipFile(result) as new:
+        if [i.orig_filename for i in new.infolist()] != [i.orig_filename for i in old.infolist()]:
+            problems.append(f"entries differ: {new.namelist()} instead of {old.namelist()}")
+        if new.comment != old.comment:
+            problems.append(f"comment {new.comment!r} instead of {old.comment!r}")
+        bad = new.testzip()
+        if bad:
+            problems.append(f"{bad}: CRC or data wrong")
+        for name, (prefix, old_prefix) in changes.items():
+            if new.read(name) != prefix + old.read(name)[old_prefix:]:
+                problems.append(f"{name}: not the new prefix plus the rest of the old content")
+    before, after = raw_entries(source), raw_entries(result)
+    for name, raw in before.items():
+        if name not in changes and after.get(name) != raw:
+            problems.append(f"{name}: unchanged entry not copied byte for byte")
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
 
 
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "make":
         make(sys.argv[2])
+        fixtures = sorted(os.path.join(sys.argv[2], n) for n in os.listdir(sys.argv[2]) if n.endswith(".zip"))
+        write_listings(sys.argv[2], fixtures + sys.argv[3:])
     elif command == "list":
-        list_entries(sys.argv[2])
-    elif command == "extract":
-        extract(sys.argv[2], sys.argv[3], sys.argv[4])
+        sys.stdout.buffer.write(listing(sys.argv[2]))
+    elif command == "verify":
+        sys.exit(verify(sys.argv[2], sys.argv[3], sys.argv[4]))
     else:
         sys.exit(f"unknown command {command}")
