@@ -4,7 +4,9 @@ checked afterwards with openpyxl.
 Usage: end_to_end.py TIDYBOOK_BATCH HAS_ENGINE [state|output]
 
 "state" (the default) checks what the runs do to the workbooks and the exit
-codes; "output" checks the lines printed per workbook.
+codes; "output" checks the lines printed per workbook. With
+TIDYBOOK_WINDOWS_BUILD set, TIDYBOOK_BATCH is windows/batch-under-wine.sh and
+the program names files as Windows does.
 """
 import hashlib
 import os
@@ -77,6 +79,18 @@ failures = []
 mode = "state"
 
 
+def system_path(tool, path):
+    """`path` as the program reports it: under Wine, in Wine's DOS spelling
+    (drive letter, backslashes), which the wrapper asks Wine for."""
+    if not os.environ.get("TIDYBOOK_WINDOWS_BUILD"):
+        return path
+    result = subprocess.run([tool, "--winepath", path], capture_output=True, text=True, timeout=120)
+    spelt = result.stdout.strip()
+    if result.returncode != 0 or not spelt:
+        sys.exit(f"cannot spell {path} for Windows: {result.stderr}")
+    return spelt
+
+
 def check(condition, what, kind="state"):
     if kind != mode:
         return
@@ -132,8 +146,8 @@ def main():
         code, out, err = run(tool, books)
         check(code == 0, f"default run exit code 0 (is {code}; {err})")
         check(out.splitlines()[-1:] == ["完了しました"], f"default run ends with the completion message (is {out!r})")
-        expected = [os.path.join(books, "A_xlsxwriter.xlsx") + ": 保存しました",
-                    os.path.join(books, "b_openpyxl.xlsx") + ": 保存しました",
+        expected = [system_path(tool, os.path.join(books, "A_xlsxwriter.xlsx")) + ": 保存しました",
+                    system_path(tool, os.path.join(books, "b_openpyxl.xlsx")) + ": 保存しました",
                     "完了しました"]
         check(out.splitlines() == expected, f"default run output in list order (is {out!r})", "output")
         for n, cells in before.items():
@@ -166,7 +180,7 @@ def main():
         untouched = {n: digest(os.path.join(stop, n)) for n in ("b.xlsx", "c.xlsx")}
         code, out, err = run(tool, stop)
         check(code == 1, f"stopped run exit code 1 (is {code})")
-        check(out.splitlines() == [os.path.join(stop, "a.xlsx") + ": 保存しました"],
+        check(out.splitlines() == [system_path(tool, os.path.join(stop, "a.xlsx")) + ": 保存しました"],
               f"stopped run: only the first workbook reported (is {out!r})", "output")
         check("完了しました" not in out, f"stopped run: no completion message (is {out!r})")
         check("b.xlsx" in err, f"the error names the damaged workbook (is {err!r})")
