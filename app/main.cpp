@@ -5,10 +5,11 @@
 #include "app/application.h"
 #include "app/frmmain.h"
 #include "automation/registry.h"
-
-#if TIDYBOOK_HAVE_ENGINE
-#include "engine/server/register.h"
+#include "servers/excel_server.h"
+#ifdef _WIN32
+#include "automation/com/apartment.h"
 #endif
+
 #if TIDYBOOK_HAVE_ABOUT
 #include "about/about_box.h"
 #include "about/help_window.h"
@@ -19,14 +20,17 @@ using app::TfrmHelp;
 #endif
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Excel is driven from this thread from start-up to exit; made before the
+    // application so that it outlives every window.
+    automation::com::Apartment apartment;
+#endif
     app::TApplication application(argc, argv);
 
-    automation::Registry servers;
-#if TIDYBOOK_HAVE_ENGINE
-    engine::RegisterBuiltInExcel(servers);
-#endif
+    automation::Registry registry;
+    servers::RegisterExcelApplication(registry);
 
-    app::TfrmMain frmMain(application.Dialogs(), servers, application.applicationFilePath().toStdString());
+    app::TfrmMain frmMain(application.Dialogs(), registry, application.applicationFilePath().toStdString());
     application.Guard([&] { frmMain.FormCreate(&frmMain); });
 
     // Owned by the main window: in front of it, without taskbar buttons, and

@@ -64,6 +64,10 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             result.help = true;
             continue;
         }
+        if (arg == "--excel-server") {
+            result.excelServer = true;
+            continue;
+        }
         std::string name = arg, value;
         const std::size_t eq = arg.find('=');
         if (eq != std::string::npos) {
@@ -81,7 +85,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         else if (name == "--view") result.options.view = ViewValue(value);
         else ZoomValue(value, result.options);
     }
-    if (result.help) return result;
+    if (result.help || result.excelServer) return result;
     if (folders.empty()) throw UsageError("対象フォルダを指定してください");
     if (folders.size() > 1) throw UsageError("対象フォルダは1つだけ指定してください: '" + folders[1] + "'");
     if (folders[0].empty()) throw UsageError("対象フォルダの名前が空です");
@@ -104,6 +108,9 @@ std::string HelpText() {
            "                               ページレイアウト / 変更しない\n"
            "  --zoom 100|unchanged|N       各シートのズーム: 100% (既定) / 変更しない /\n"
            "                               N% (10-400 の整数)\n"
+           "  --excel-server               ブックを処理するサーバー (Excel.Application) が\n"
+           "                               インストールされている Excel か組み込みの\n"
+           "                               ブックエンジンかを表示します\n"
            "  --help                       この説明を表示します\n"
            "\n"
            "ブックごとに結果を1行表示します。終了コード: 0 すべて保存しました、\n"

@@ -10,6 +10,7 @@ namespace cli {
 
 struct Arguments {
     bool help = false;
+    bool excelServer = false;  // say which server answers "Excel.Application"
     normalise::RunOptions options;  // defaults: the window's design selection
     std::string folder;
 };

@@ -1,6 +1,8 @@
 // tidybook-batch: the batch run of the windowed program over one folder,
-// driven from a command line with the built-in workbook engine.
+// driven from a command line with Excel where Windows has one, else the
+// built-in workbook engine.
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,8 +10,9 @@
 #include "cli/arguments.h"
 #include "cli/batch_command.h"
 #include "platform/dialogs.h"
-#ifdef TIDYBOOK_HAVE_ENGINE
-#include "engine/server/register.h"
+#include "servers/excel_server.h"
+#ifdef _WIN32
+#include "automation/com/apartment.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -27,14 +30,18 @@ int main(int argc, char** argv) {
     }
 
     try {
-        automation::Registry servers;
-#ifdef TIDYBOOK_HAVE_ENGINE
-        engine::RegisterBuiltInExcel(servers);
-#else
-        std::cerr << "このビルドには組み込みのブックエンジンが含まれていないため、ブックを処理できません。\n";
-        return cli::kFailed;
+#ifdef _WIN32
+        // Excel is driven from this thread for the whole run.
+        automation::com::Apartment apartment;
 #endif
-        return cli::RunBatch(arguments, servers, std::cout, std::cerr);
+        if (arguments.excelServer) {
+            std::cout << "Excel.Application は" << servers::ExcelServerName(servers::CurrentExcelServer())
+                      << "が処理します。\n";
+            return cli::kSuccess;
+        }
+        automation::Registry registry;
+        servers::RegisterExcelApplication(registry);
+        return cli::RunBatch(arguments, registry, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << platform::ErrorReportText(e.what()) << "\n";
         return cli::kFailed;

@@ -56,8 +56,20 @@ TEST(ParseArguments, HelpNeedsNoFolder) {
     EXPECT_TRUE(ParseArguments({"-h", "--zoom", "50"}).help);
     const std::string help = HelpText();
     for (const char* option : {"--sheet first|unchanged", "--cell a1|unchanged",
-                               "--view normal|pagebreak|pagelayout|unchanged", "--zoom 100|unchanged|N", "--help"})
+                               "--view normal|pagebreak|pagelayout|unchanged", "--zoom 100|unchanged|N",
+                               "--excel-server", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(ParseArguments, ExcelServerNeedsNoFolder) {
+    const Arguments alone = ParseArguments({"--excel-server"});
+    EXPECT_TRUE(alone.excelServer);
+    EXPECT_FALSE(alone.help);
+    EXPECT_TRUE(ParseArguments({"--zoom", "50", "--excel-server"}).excelServer);
+    EXPECT_FALSE(ParseArguments({"d"}).excelServer);
+    // Still a usage error: a bad value, or a value given to the option.
+    EXPECT_THROW(ParseArguments({"--excel-server", "--zoom", "9"}), UsageError);
+    EXPECT_THROW(ParseArguments({"--excel-server=yes"}), UsageError);
 }
 
 TEST(ParseArguments, BadUsage) {
