@@ -27,6 +27,16 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTIDYBOOK_WITH_QT=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
+# A Japanese system, as the program's users have: the ANSI functions use code
+# page 932 and system messages are Japanese. Wine maps Japanese file names
+# through the glibc locale, which is built into the build folder.
+if [ ! -f "$build/locale/ja_JP.UTF-8/LC_CTYPE" ]; then
+  mkdir -p "$build/locale"
+  localedef -i ja_JP -f UTF-8 "$build/locale/ja_JP.UTF-8" || [ -f "$build/locale/ja_JP.UTF-8/LC_CTYPE" ]
+fi
+export LOCPATH=$build/locale LANG=ja_JP.UTF-8
+unset LC_ALL
+
 # The prefix the toolchain names. Wine's helper processes inherit the output
 # pipes of whoever starts them, and CTest would wait for them: start the
 # server and the helpers here with plain files as output, and stop this

@@ -34,6 +34,21 @@ TEST_F(EncodingTest, Cp932FileIsReadAndWrittenBackInCp932) {
     EXPECT_EQ(ini.ReadString("Dir", "EditFileDir", ""), "E:\\共有\\予定表");
 }
 
+// The settings file beside an executable kept in a folder with a Japanese
+// name, as on a Japanese desktop.
+TEST_F(EncodingTest, Cp932FileInAFolderWithAJapaneseName) {
+    const auto folder = dir / std::filesystem::path(u8"ブック整理 ツール");
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "tidybook.INI";
+    WriteBytes(file, Fixture("cp932.ini"));
+    const auto utf8 = file.u8string();
+    IniFile ini(std::string(utf8.begin(), utf8.end()));
+    EXPECT_EQ(ini.ReadString("Dir", "EditFileDir", ""), "D:\\データ\\表計算ソフト");
+    ini.WriteString("Dir", "EditFileDir", "E:\\共有\\予定表");
+    ini.WriteBool("Zoom", "RadioButtonZoom3", true);
+    EXPECT_EQ(ReadBytes(file), Fixture("cp932-after.ini"));
+}
+
 TEST_F(EncodingTest, CharacterCp932CannotHoldTurnsTheWholeFileUtf8) {
     const auto path = Copy("cp932.ini");
     IniFile ini(path);
