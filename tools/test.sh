@@ -6,3 +6,7 @@ bash "$root/tools/setup-debian.sh"
 bash "$root/tools/build.sh"
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+
+# The Windows side: cross-built with mingw-w64, its tests run under Wine
+# (installs what it needs itself).
+bash "$root/windows/test.sh" "$root/build-windows"
