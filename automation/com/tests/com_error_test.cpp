@@ -10,7 +10,7 @@ namespace {
 std::optional<std::string> NoSystemText(long) { return std::nullopt; }
 std::optional<std::string> EnglishSystemText(long hr) {
     if (hr == DISP_E_UNKNOWNNAME) return "Unknown name.";
-    if (hr == E_FAIL) return "Unspecified error";
+    if (hr == E_FAIL) return "Operation failed.";
     return std::nullopt;
 }
 
@@ -51,7 +51,7 @@ TEST(ComError, CodesAndTexts) {
         {"an application error number", 0, true, 1004, "Save", "", NoSystemText, ErrorCode::Failed,
          "OLE エラー 800A03EC"},
         // The system's text before ours; it does not name the member.
-        {"system text", E_FAIL, false, 0, "Save", "", EnglishSystemText, ErrorCode::Failed, "Unspecified error"},
+        {"system text", E_FAIL, false, 0, "Save", "", EnglishSystemText, ErrorCode::Failed, "Operation failed."},
         {"system text for an unknown name", DISP_E_UNKNOWNNAME, false, 0, "Foo", "", EnglishSystemText,
          ErrorCode::UnknownName, "Unknown name. (Foo)"},
         // The server's description before everything.
