@@ -63,8 +63,9 @@ void FileList::ApplyFilePath(const std::string& text) {
     std::vector<std::string> items;
     bool read = false;
     try {
-        // Relative parts start from the listed folder.
-        if (!PathFromUtf8(path.folder).is_absolute()) ChangeFolder(directory_, directory_);
+        // Relative parts, "\sub" and "C:sub" included, start from the listed
+        // folder and its drive.
+        if (!platform::IsAbsolutePath(path.folder)) ChangeFolder(directory_, directory_);
         if (!path.folder.empty()) ChangeFolder(path.folder, path.folder);
         if (HasWildcard(path.last))
             mask = path.last;

@@ -1,5 +1,7 @@
 #include "listing/folder_access.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -46,10 +48,52 @@ std::string CurrentFolder() {
     return Utf8FromPath(p);
 }
 
+#ifdef _WIN32
+namespace {
+
+// The system's reason for a failed change of folder. The C++ library folds
+// several Windows codes into one errno value ("not a folder" becomes
+// "invalid argument"): ask the system itself.
+std::string WindowsReason(DWORD code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+            return "見つかりません";
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return "アクセスが拒否されました";
+        case ERROR_DIRECTORY:
+            return "フォルダではありません";
+        case ERROR_FILENAME_EXCED_RANGE:
+            return "名前が長すぎます";
+        case ERROR_NOT_READY:
+            return "ドライブの準備ができていません";
+        default:
+            return SystemReason(std::error_code(static_cast<int>(code), std::system_category()));
+    }
+}
+
+}  // namespace
+#endif
+
 void ChangeFolder(const std::string& path, const std::string& shown) {
+#ifdef _WIN32
+    // Both delimiters mean the same; Wine alone would take a leading "/" for
+    // its own Unix root, so the system gets backslashes only.
+    std::wstring wide = PathFromUtf8(path).wstring();
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    if (!SetCurrentDirectoryW(wide.c_str()))
+        throw platform::Error("フォルダ '" + shown + "' に移動できません: " + WindowsReason(GetLastError()));
+#else
     std::error_code ec;
     fs::current_path(PathFromUtf8(path), ec);
     if (ec) throw platform::Error("フォルダ '" + shown + "' に移動できません: " + SystemReason(ec));
+#endif
 }
 
 namespace {
@@ -98,13 +142,15 @@ bool IsExistingFile(const std::string& name) {
 
 }  // namespace listing
 
-#include "platform/text.h"
 
 namespace listing {
 
 bool SameFileName(const std::string& a, const std::string& b) {
 #ifdef _WIN32
-    return platform::EqualsIgnoreCase(a, b);
+    // The file system's own rule: ordinal, with the system's upper-case table.
+    const std::wstring wa = PathFromUtf8(a).wstring(), wb = PathFromUtf8(b).wstring();
+    return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(), static_cast<int>(wb.size()), TRUE) ==
+           CSTR_EQUAL;
 #else
     return a == b;
 #endif

@@ -33,4 +33,29 @@ static std::size_t NameStart(const std::string& path) {
 std::string ExtractFileName(const std::string& path) { return path.substr(NameStart(path)); }
 std::string ExtractFilePath(const std::string& path) { return path.substr(0, NameStart(path)); }
 
+std::size_t DriveOrShareLength([[maybe_unused]] const std::string& path) {
+#ifdef _WIN32
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (path.size() >= 2 && isLetter(path[0]) && path[1] == ':') return 2;
+    if (path.size() >= 2 && IsPathDelimiter(path[0]) && IsPathDelimiter(path[1])) {
+        std::size_t i = 2;
+        while (i < path.size() && !IsPathDelimiter(path[i])) ++i;  // server
+        if (i < path.size()) ++i;
+        while (i < path.size() && !IsPathDelimiter(path[i])) ++i;  // share
+        return i;
+    }
+#endif
+    return 0;
+}
+
+bool IsAbsolutePath(const std::string& path) {
+#ifdef _WIN32
+    const std::size_t root = DriveOrShareLength(path);
+    if (root > 2) return true;  // a share
+    return root == 2 && path.size() > 2 && IsPathDelimiter(path[2]);
+#else
+    return !path.empty() && path[0] == '/';
+#endif
+}
+
 }  // namespace platform

@@ -4,7 +4,9 @@
 #include <optional>
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 
 #include "listing/tests/temp_folder.h"
 #include "platform/error.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
@@ -30,22 +34,36 @@ protected:
 
 TEST_F(FileListTest, ListsMatchingPlainVisibleFilesInAlphabeticalOrder) {
     for (const char* name : {"Book.xlsx", "Book.xls", "Book.xlsm", "Book.xlsb", "Book.xls.bak", "Book.csv",
-                             "b.xlsx", "A.xlsx", "c.xlsx", ".hidden.xlsx", ".~lock.Book.xlsx#"})
+                             "b.xlsx", "A.xlsx", "c.xlsx"})
         root.File(name);
     root.Folder("Old.xlsx");
-#ifndef _WIN32
+    Names expected = {"A.xlsx", "b.xlsx", "Book.xls", "Book.xls.bak", "Book.xlsb", "Book.xlsm", "Book.xlsx", "c.xlsx"};
+#ifdef _WIN32
+    // Hidden and system are attributes; read-only files are listed.
+    const struct {
+        const char* name;
+        DWORD attributes;
+    } marked[] = {{"hidden.xlsx", FILE_ATTRIBUTE_HIDDEN},
+                  {"system.xlsx", FILE_ATTRIBUTE_SYSTEM},
+                  {"both.xlsx", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+                  {"readonly.xlsx", FILE_ATTRIBUTE_READONLY}};
+    for (const auto& m : marked) {
+        root.File(m.name);
+        ASSERT_TRUE(SetFileAttributesW(fs::path(root / m.name).c_str(), m.attributes)) << m.name;
+    }
+    expected.push_back("readonly.xlsx");
+#else
+    root.File(".hidden.xlsx");
+    root.File(".~lock.Book.xlsx#");
     ASSERT_EQ(mkfifo((root / "pipe.xlsx").c_str(), 0600), 0);  // a run must never open a pipe
     fs::create_symlink(root / "Book.xlsx", root / "link.xlsx");
     fs::create_symlink(root / "gone.xlsx", root / "dangling.xlsx");
+    expected.push_back("link.xlsx");
 #endif
 
     const FileList list;
     EXPECT_EQ(list.Directory(), root.Path());
     EXPECT_EQ(list.Mask(), "*.xls*");
-    Names expected = {"A.xlsx", "b.xlsx", "Book.xls", "Book.xls.bak", "Book.xlsb", "Book.xlsm", "Book.xlsx", "c.xlsx"};
-#ifndef _WIN32
-    expected.push_back("link.xlsx");
-#endif
     EXPECT_EQ(list.Items(), expected);
     EXPECT_EQ(list.Count(), static_cast<int>(expected.size()));
     EXPECT_EQ(list.Item(1), "b.xlsx");
@@ -83,14 +101,21 @@ TEST_F(FileListTest, ApplyFilePathTable) {
     };
     const Names rootItems = {"Book.xlsx"};
     const Names subItems = {"Data.xlsm", "Inner.xlsx"};
-    const std::vector<Case> cases = {
+#ifdef _WIN32
+    const std::string drive = root.Path().substr(0, 2);               // "C:"
+    const std::string onDrive = root.Path().substr(2);                 // "\users\...\listing-test-N"
+    const std::string driveRoot = drive + "\\";
+#else
+    const std::string driveRoot = "/";
+#endif
+    std::vector<Case> cases = {
         {"", root.Path(), "*.xls*", rootItems, "", ""},
         {sub, sub, "*.xls*", subItems, "", ""},
         {sub + "/", sub, "*.xls*", subItems, "", ""},
         {"sub", sub, "*.xls*", subItems, "", ""},
         {"sub/", sub, "*.xls*", subItems, "", ""},
         {"./sub/inner/..", sub, "*.xls*", subItems, "", ""},
-        {"/", "/", "*.xls*", {}, "", ""},
+        {"/", driveRoot, "*.xls*", {}, "", ""},
         {sub + "/*.xlsx", sub, "*.xlsx", {"Inner.xlsx"}, "", ""},
         {"*.XLSM", root.Path(), "*.XLSM", {}, "", ""},
         {"sub/D?ta.*", sub, "D?ta.*", {"Data.xlsm"}, "", ""},
@@ -103,6 +128,26 @@ TEST_F(FileListTest, ApplyFilePathTable) {
         {"Book.xlsx/x", "", "", {}, "", "Book.xlsx", "フォルダではありません"},
         {"missing/*.xlsx", "", "", {}, "", "missing"},
     };
+#ifdef _WIN32
+    // Backslashes, drives and letter case as Windows takes them.
+    const std::vector<Case> windows = {
+        {sub + "\\", sub, "*.xls*", subItems, "", ""},
+        {".\\sub\\inner\\..", sub, "*.xls*", subItems, "", ""},
+        {drive + "sub", sub, "*.xls*", subItems, "", ""},                  // relative to the drive's folder
+        {onDrive + "\\sub", sub, "*.xls*", subItems, "", ""},            // from the current drive's root
+        {"\\", driveRoot, "*.xls*", {}, "", ""},
+        {driveRoot, driveRoot, "*.xls*", {}, "", ""},
+        // The folder is spelt as typed, as the system reports it.
+        {drive + "\\" + onDrive.substr(1) + "\\SUB\\*.XLSX", root / "SUB", "*.XLSX", {"Inner.xlsx"}, "", ""},
+        {"SUB", root / "SUB", "*.xls*", subItems, "", ""},
+        {"sub\\INNER.XLSX", sub, "*.xls*", subItems, "Inner.xlsx", ""},  // listed: the mask stays
+        {"BOOK.XLSX", root.Path(), "*.xls*", rootItems, "Book.xlsx", ""},
+        {"Book.xlsx\\", "", "", {}, "", "Book.xlsx", "フォルダではありません"},
+        {"sub\\missing\\x.xlsx", "", "", {}, "", "sub\\missing"},
+        {"Q:\\nowhere", "", "", {}, "", "Q:\\"},                         // no such drive
+    };
+    cases.insert(cases.end(), windows.begin(), windows.end());
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.text + "'");
         fs::current_path(root.Path());
@@ -255,6 +300,84 @@ TEST_F(FileListTest, UpdateOfAVanishedFolderFailsAndKeepsTheEntries) {
     list.ApplyFilePath(root.Path());
     EXPECT_EQ(list.Directory(), root.Path());
 }
+
+#ifdef _WIN32
+std::wstring Wide(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring(); }
+
+// A drive's root keeps its one delimiter: the listed folder is "C:\" and an
+// item's full path "C:\name", which selects the item again unchanged.
+TEST_F(FileListTest, DriveRootIsListedWithOneDelimiter) {
+    const std::string driveRoot = root.Path().substr(0, 3);
+    const std::string name = "tidybook-listing-" + std::to_string(GetCurrentProcessId()) + ".xlsx";
+    const std::string file = driveRoot + name;
+    HANDLE h = CreateFileW(Wide(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) GTEST_SKIP() << "cannot create a file in " << driveRoot;
+    CloseHandle(h);
+    struct Remove {
+        std::wstring path;
+        ~Remove() { DeleteFileW(path.c_str()); }
+    } remove{Wide(file)};
+
+    FileList list;
+    int changes = 0;
+    list.SetChanged([&] { ++changes; });
+    list.ApplyFilePath(file);
+    EXPECT_EQ(list.Directory(), driveRoot);
+    EXPECT_EQ(Cwd(), driveRoot);
+    ASSERT_GE(list.ItemIndex(), 0);
+    EXPECT_EQ(list.Item(list.ItemIndex()), name);
+    EXPECT_EQ(platform::JoinPath(list.Directory(), list.Item(list.ItemIndex())), file);
+    const int afterSelecting = changes;
+    list.ApplyFilePath(driveRoot.substr(0, 2) + "/" + name);  // the same file in other spellings
+    list.ApplyFilePath(platform::AsciiLower(file));
+    EXPECT_EQ(changes, afterSelecting);
+}
+
+// Wine serves \\localhost\tidybook-listing from a folder of the build (the
+// test set-up links it into the prefix); elsewhere the test is skipped.
+// libstdc++ does not take "\\server\share" for an absolute path: the list
+// must, or it would first return to a folder that may be gone.
+TEST_F(FileListTest, ShareFoldersAreListedAndJoined) {
+    const std::string share = "\\\\localhost\\tidybook-listing";
+    if (GetFileAttributesW(Wide(share).c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no share " << share;
+    const std::string top = share + "\\case-" + std::to_string(GetCurrentProcessId());
+    for (const std::string& folder : {top, top + "\\sub", top + "\\gone"})
+        ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr)) << folder;
+    for (const std::string& file : {top + "\\a.xlsx", top + "\\sub\\b.xlsx", top + "\\sub\\c.xlsm"}) {
+        HANDLE h = CreateFileW(Wide(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << file;
+        CloseHandle(h);
+    }
+    struct Remove {
+        std::string top;
+        ~Remove() {
+            for (const char* f : {"\\a.xlsx", "\\sub\\b.xlsx", "\\sub\\c.xlsm"}) DeleteFileW(Wide(top + f).c_str());
+            for (const char* d : {"\\sub", "\\gone", ""}) RemoveDirectoryW(Wide(top + d).c_str());
+        }
+    } remove{top};
+
+    FileList list;
+    list.ApplyFilePath(top + "\\sub\\");
+    EXPECT_EQ(list.Directory(), top + "\\sub");
+    EXPECT_EQ(list.Items(), (Names{"b.xlsx", "c.xlsm"}));
+    list.ApplyFilePath("..\\A.XLSX");
+    EXPECT_EQ(list.Directory(), top);
+    ASSERT_EQ(list.ItemIndex(), 0);
+    EXPECT_EQ(platform::JoinPath(list.Directory(), list.Item(0)), top + "\\a.xlsx");
+    list.ApplyFilePath("\\");  // the share's root: the share has no drive
+    EXPECT_EQ(list.Directory(), share);
+    EXPECT_EQ(platform::JoinPath(list.Directory(), "x.xlsx"), share + "\\x.xlsx");
+
+    list.ApplyFilePath(top + "\\gone");
+    fs::current_path(root.Path());
+    ASSERT_TRUE(RemoveDirectoryW(Wide(top + "\\gone").c_str()));
+    list.ApplyFilePath(top + "\\sub\\*.xlsm");
+    EXPECT_EQ(list.Directory(), top + "\\sub");
+    EXPECT_EQ(list.Items(), (Names{"c.xlsm"}));
+    EXPECT_EQ(Cwd(), top + "\\sub");
+}
+#endif
 
 }  // namespace
 }  // namespace listing

@@ -23,6 +23,10 @@ TEST(SplitPathText, Table) {
         {"\\\\server\\share", "\\\\server\\share", ""},
         {"\\\\server\\share\\*.xlsx", "\\\\server\\share\\", "*.xlsx"},
         {"sub/inner\\*.xls*", "sub/inner", "*.xls*"},
+        {"C:\\", "C:\\", ""},
+        {"C:sub\\Book.xlsx", "C:sub", "Book.xlsx"},
+        {"\\\\server\\share\\dir\\", "\\\\server\\share\\dir", ""},
+        {"\\\\server\\share\\Book.xlsx", "\\\\server\\share\\", "Book.xlsx"},
 #else
         {"/data/books/Book.xlsx", "/data/books", "Book.xlsx"},
         {"/Book.xlsx", "/", "Book.xlsx"},

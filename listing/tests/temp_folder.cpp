@@ -4,6 +4,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/paths.h"
+
 namespace fs = std::filesystem;
 
 namespace listing::test {
@@ -27,6 +29,8 @@ TempFolder::~TempFolder() {
         if (e.is_directory(ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
 }
+
+std::string TempFolder::operator/(const std::string& name) const { return path_ + platform::PathDelim + name; }
 
 void TempFolder::File(const std::string& relative, const std::string& content) const {
     const fs::path p = fs::path(path_) / relative;

@@ -15,7 +15,8 @@ public:
 
     // The folder's canonical path, as the system reports it after changing into it.
     const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // The folder joined with `name` by the platform's delimiter.
+    std::string operator/(const std::string& name) const;
     // Creates a file (and its missing parent folders) holding `content`.
     void File(const std::string& relative, const std::string& content = "x") const;
     void Folder(const std::string& relative) const;
