@@ -26,6 +26,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw.cmake" -DTIDYBOOK_WINDOWS_DEPS="$build/deps/install" \
   -DTIDYBOOK_WITH_QT=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
+bash "$here/check-window-sources.sh" "$build"
 
 # A Japanese system, as the program's users have: the ANSI functions use code
 # page 932 and system messages are Japanese. Wine maps Japanese file names
