@@ -18,7 +18,8 @@ public:
     TestServerRegistration& operator=(const TestServerRegistration&) = delete;
     ~TestServerRegistration();
 
-    // Which Classes key holds them (HKCU where the system honours it, else HKLM).
+    // Which Classes key holds them: HKCU where the system honours it, else
+    // HKLM (Wine 8's CLSIDFromProgID reads only the machine's classes).
     const wchar_t* RootName() const { return root_ == HKEY_CURRENT_USER ? L"HKCU" : L"HKLM"; }
 
 private:
