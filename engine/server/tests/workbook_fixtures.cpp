@@ -1,7 +1,5 @@
 #include "workbook_fixtures.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -59,7 +57,7 @@ void CheckWorkbooks(const std::string& options, const Pairs& pairs, const std::s
         if (end > begin) args.push_back(options.substr(begin, end - begin));
     }
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        // Numbered folders keep the file names the checker reports.
+        // Numbered copies, named after their files as the checker reports them.
         const std::string n = std::to_string(i);
         args.push_back(check.Add(pairs[i].first, n + "-original-" + pairs[i].first.filename().string()));
         args.push_back(check.Add(pairs[i].second, n + "-" + pairs[i].second.filename().string()));
