@@ -9,6 +9,7 @@
 #include "automation/registry.h"
 #include "cli/arguments.h"
 #include "cli/batch_command.h"
+#include "cli/command_line.h"
 #include "platform/dialogs.h"
 #include "servers/excel_server.h"
 #ifdef _WIN32
@@ -16,9 +17,10 @@
 #endif
 
 int main(int argc, char** argv) {
+    const cli::Utf8Console console;
     cli::Arguments arguments;
     try {
-        arguments = cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+        arguments = cli::ParseArguments(cli::Utf8Arguments(argc, argv));
     } catch (const cli::UsageError& e) {
         std::cerr << platform::ErrorReportText(e.what()) << "\n"
                   << "使い方は tidybook-batch --help で表示できます。\n";
