@@ -4,6 +4,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "listing/folder_access.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -15,7 +16,7 @@ TempFolder::TempFolder() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path p = fs::temp_directory_path() / ("listing-test-" + std::to_string(random()));
         if (fs::create_directory(p)) {
-            path_ = fs::canonical(p).string();
+            path_ = Utf8FromPath(fs::canonical(p));
             return;
         }
     }
@@ -24,20 +25,24 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() {
     std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto& e : fs::recursive_directory_iterator(path_, ec))
+    const fs::path path = PathFromUtf8(path_);
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto& e : fs::recursive_directory_iterator(path, ec))
         if (e.is_directory(ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
+    fs::remove_all(path, ec);
 }
 
 std::string TempFolder::operator/(const std::string& name) const { return path_ + platform::PathDelim + name; }
 
 void TempFolder::File(const std::string& relative, const std::string& content) const {
-    const fs::path p = fs::path(path_) / relative;
+    // Names are UTF-8: on Windows a narrow path would be read byte by byte.
+    const fs::path p = PathFromUtf8(path_) / PathFromUtf8(relative);
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
 }
 
-void TempFolder::Folder(const std::string& relative) const { fs::create_directories(fs::path(path_) / relative); }
+void TempFolder::Folder(const std::string& relative) const {
+    fs::create_directories(PathFromUtf8(path_) / PathFromUtf8(relative));
+}
 
 }  // namespace listing::test
