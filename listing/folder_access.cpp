@@ -140,11 +140,6 @@ bool IsExistingFile(const std::string& name) {
     return !ec && fs::exists(s) && !fs::is_directory(s);
 }
 
-}  // namespace listing
-
-
-namespace listing {
-
 bool SameFileName(const std::string& a, const std::string& b) {
 #ifdef _WIN32
     // The file system's own rule: ordinal, with the system's upper-case table.
