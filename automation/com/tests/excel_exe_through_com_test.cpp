@@ -133,5 +133,37 @@ TEST_F(ExcelExeThroughCom, FailureTable) {
     }
 }
 
+// A failure reaches the caller as the in-process server raises it: same
+// kind, same text.
+TEST_F(ExcelExeThroughCom, FailuresKeepTheirKindAndText) {
+    const ErrorCode kinds[] = {ErrorCode::Failed, ErrorCode::IndexOutOfRange, ErrorCode::TypeMismatch};
+    int n = 0;
+    for (ErrorCode kind : kinds) {
+        SCOPED_TRACE(++n);
+        const std::string text = "拒否しました (" + std::to_string(n) + ")";
+        control().FailOn("app.Workbooks get", {.occurrence = n, .code = kind, .message = text});
+        const OleObject app = registry.CreateOleObject("Excel.Application");
+        try {
+            app.Get("Workbooks");
+            ADD_FAILURE() << "no failure";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), kind);
+            EXPECT_EQ(std::string(e.what()), text);
+        }
+    }
+    // A member the server does not have: called, recorded, and refused
+    // with the name, as in process.
+    const OleObject app = registry.CreateOleObject("Excel.Application");
+    const OleObject books(app.Get("Workbooks").ToObject());
+    try {
+        books.Get("NoSuchMember");
+        ADD_FAILURE() << "no failure";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ErrorCode::UnknownName);
+        EXPECT_EQ(std::string(e.what()), Error::UnknownName("nosuchmember").what());
+    }
+    EXPECT_EQ(control().Log().back(), "workbooks.NoSuchMember get");
+}
+
 }  // namespace
 }  // namespace automation::com::testing
