@@ -3,30 +3,20 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
+
+#include "platform/wide_text.h"
 #endif
 
 namespace cli {
 
 #ifdef _WIN32
 
-namespace {
-
-std::string ToUtf8(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return {};
-    std::string out(static_cast<std::size_t>(n - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-}  // namespace
-
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!wide) return std::vector<std::string>(argv + 1, argv + argc);
     std::vector<std::string> out;
-    for (int i = 1; i < count; ++i) out.push_back(ToUtf8(wide[i]));
+    for (int i = 1; i < count; ++i) out.push_back(platform::Narrow(wide[i]));
     LocalFree(wide);
     return out;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/com/testing/wide_text.h"
+#include "automation/com/wide_text.h"
 #include "automation/error.h"
 #include "platform/text.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "automation/com/testing/test_server_classes.h"
-#include "automation/com/testing/wide_text.h"
+#include "automation/com/wide_text.h"
 
 namespace automation::com::testing {
 

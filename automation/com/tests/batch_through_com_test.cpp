@@ -16,7 +16,7 @@
 #include "automation/com/com_object.h"
 #include "automation/com/testing/excel_control.h"
 #include "automation/com/testing/test_server_registration.h"
-#include "automation/com/testing/wide_text.h"
+#include "automation/com/wide_text.h"
 
 namespace automation::com::testing {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "automation/com/testing/test_server_classes.h"
 #include "automation/com/testing/test_server_registration.h"
-#include "automation/com/testing/wide_text.h"
+#include "automation/com/wide_text.h"
 #include "automation/error.h"
 
 namespace automation::com::testing {

@@ -1,8 +1,8 @@
-#include "automation/com/testing/wide_text.h"
+#include "platform/wide_text.h"
 
 #include <windows.h>
 
-namespace automation::com::testing {
+namespace platform {
 
 std::wstring Widen(std::string_view utf8) {
     if (utf8.empty()) return {};
@@ -21,4 +21,4 @@ std::string Narrow(std::wstring_view utf16) {
     return out;
 }
 
-}  // namespace automation::com::testing
+}  // namespace platform
