@@ -119,30 +119,7 @@ TEST_F(ExcelExeTest, PathHasOneDelimiterAfterTheRoot) {
 
 // What a failure at a given call leaves behind.
 TEST_F(ExcelExeTest, FailureTable) {
-    struct Case {
-        const char* name;
-        std::string failingCall;
-        ScriptedFailure failure;
-        bool raises;         // the failure leaves Excel_Exe
-        bool saved;          // the result when it does not
-        Lines mustFollow;    // calls that still happen after the failure
-        Lines mustNotFollow; // calls that must not happen
-    };
-    const Case cases[] = {
-        {"open fails", "workbooks.Open call " + kPath, {}, true, false, {"app.Quit call"},
-         {"app.ActiveWorkBook get", "book.Close call", "book.Save call"}},
-        {"walk call fails", "window.ScrollRow put 1", {.occurrence = 2}, true, false, {"book.Close call", "app.Quit call"},
-         {"sheet2.Cells get 1", "sheet1.Activate call", "book.Saved put true", "book.Save call"}},
-        {"zoom refused", "window.Zoom put 100", {}, true, false, {"book.Close call", "app.Quit call"},
-         {"book.WorkSheets get 2", "book.Save call"}},
-        {"non-index failure of WorkSheets", "book.WorkSheets get 2", {}, true, false, {"book.Close call", "app.Quit call"},
-         {"sheet2.Activate call", "book.Save call"}},
-        {"save refused", "book.Save call", {}, false, false, {"book.Close call", "app.Quit call"}, {}},
-        {"Saved refused", "book.Saved put true", {}, false, false, {"book.Close call", "app.Quit call"}, {"book.Save call"}},
-        {"close fails", "book.Close call", {}, false, true, {"app.Quit call"}, {}},
-        {"quit fails", "app.Quit call", {}, false, true, {}, {}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : FailureCases(kPath)) {
         SCOPED_TRACE(c.name);
         ScriptedExcel fresh;
         fresh.FailOn(c.failingCall, c.failure);

@@ -207,4 +207,26 @@ CallLines NormalRunCalls(const std::string& quotedPath, int sheets, int activeOn
     return out;
 }
 
+std::vector<FailureCase> FailureCases(const std::string& quotedPath) {
+    const auto index = automation::ErrorCode::IndexOutOfRange;
+    return {
+        {"open fails", "workbooks.Open call " + quotedPath, {}, true, false, {"app.Quit call"},
+         {"app.ActiveWorkBook get", "book.Close call", "book.Save call"}},
+        {"walk call fails", "window.ScrollRow put 1", {.occurrence = 2}, true, false, {"book.Close call", "app.Quit call"},
+         {"sheet2.Cells get 1", "sheet1.Activate call", "book.Saved put true", "book.Save call"}},
+        {"zoom refused", "window.Zoom put 100", {}, true, false, {"book.Close call", "app.Quit call"},
+         {"book.WorkSheets get 2", "book.Save call"}},
+        // Past the last worksheet: the walk ends and the run goes on.
+        {"WorkSheets(k) out of range", "book.WorkSheets get 2", {.code = index}, false, true,
+         {"book.WorkSheets get 1", "sheet1.Activate call", "book.Save call", "book.Close call", "app.Quit call"},
+         {"sheet2.Activate call", "book.WorkSheets get 3"}},
+        {"non-index failure of WorkSheets", "book.WorkSheets get 2", {}, true, false, {"book.Close call", "app.Quit call"},
+         {"sheet2.Activate call", "book.Save call"}},
+        {"save refused", "book.Save call", {}, false, false, {"book.Close call", "app.Quit call"}, {}},
+        {"Saved refused", "book.Saved put true", {}, false, false, {"book.Close call", "app.Quit call"}, {"book.Save call"}},
+        {"close fails", "book.Close call", {}, false, true, {"app.Quit call"}, {}},
+        {"quit fails", "app.Quit call", {}, false, true, {}, {}},
+    };
+}
+
 }  // namespace normalise::testing

@@ -60,4 +60,17 @@ extern const CallLines kCleanUpCalls;
 // All of it for a workbook of `sheets` worksheets.
 CallLines NormalRunCalls(const std::string& quotedPath, int sheets, int activeOnOpen);
 
+// What a failure at one call of a normal run over two worksheets leaves
+// behind, wherever the server runs.
+struct FailureCase {
+    const char* name;
+    std::string failingCall;
+    ScriptedFailure failure;
+    bool raises;              // the failure leaves Excel_Exe
+    bool saved;               // the result when it does not
+    CallLines mustFollow;     // calls that still happen after the failure
+    CallLines mustNotFollow;  // calls that must not happen
+};
+std::vector<FailureCase> FailureCases(const std::string& quotedPath);
+
 }  // namespace normalise::testing

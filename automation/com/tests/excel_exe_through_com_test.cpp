@@ -20,6 +20,8 @@ namespace automation::com::testing {
 namespace {
 
 using normalise::testing::CallLines;
+using normalise::testing::FailureCase;
+using normalise::testing::FailureCases;
 using normalise::testing::FixedList;
 using normalise::testing::RecordingDialogs;
 using normalise::testing::ScriptedFailure;
@@ -76,34 +78,7 @@ TEST_F(ExcelExeThroughCom, NormalRunMakesExactlyTheInProcessCalls) {
 
 // What a failure at a given call leaves behind, with the server's own text.
 TEST_F(ExcelExeThroughCom, FailureTable) {
-    struct Case {
-        const char* name;
-        std::string failingCall;
-        ScriptedFailure failure;
-        bool raises;          // the failure leaves Excel_Exe, with the server's text
-        bool saved;           // the result when it does not
-        CallLines mustFollow;
-        CallLines mustNotFollow;
-    };
-    const auto index = ErrorCode::IndexOutOfRange;
-    const Case cases[] = {
-        {"open fails", "workbooks.Open call " + kPath, {}, true, false, {"app.Quit call"},
-         {"app.ActiveWorkBook get", "book.Close call", "book.Save call"}},
-        {"walk call fails", "window.ScrollRow put 1", {.occurrence = 2}, true, false, {"book.Close call", "app.Quit call"},
-         {"sheet2.Cells get 1", "sheet1.Activate call", "book.Saved put true", "book.Save call"}},
-        {"zoom refused", "window.Zoom put 100", {}, true, false, {"book.Close call", "app.Quit call"},
-         {"book.WorkSheets get 2", "book.Save call"}},
-        // Past the last worksheet: the walk ends and the run goes on.
-        {"WorkSheets(k) out of range", "book.WorkSheets get 2", {.code = index}, false, true,
-         {"book.WorkSheets get 1", "sheet1.Activate call", "book.Save call", "book.Close call", "app.Quit call"},
-         {"sheet2.Activate call", "book.WorkSheets get 3"}},
-        {"WorkSheets(k) fails otherwise", "book.WorkSheets get 2", {}, true, false, {"book.Close call", "app.Quit call"},
-         {"sheet2.Activate call", "book.Save call"}},
-        {"save refused", "book.Save call", {}, false, false, {"book.Close call", "app.Quit call"}, {}},
-        {"close fails", "book.Close call", {}, false, true, {"app.Quit call"}, {}},
-        {"quit fails", "app.Quit call", {}, false, true, {}, {}},
-    };
-    for (Case c : cases) {
+    for (FailureCase c : FailureCases(kPath)) {
         SCOPED_TRACE(c.name);
         control().Reset();
         control().SetSheets({{}, {}});
