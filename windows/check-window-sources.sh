@@ -16,7 +16,7 @@ qt=$(dirname "$(dirname "$(find /usr/include -path '*qt6/QtWidgets/QWidget' -pri
 status=0
 for source in "$root"/app/*.cpp "$root"/about/*.cpp; do
   x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra \
-    -DTIDYBOOK_HAVE_ENGINE=1 -DTIDYBOOK_HAVE_ABOUT=1 \
+    -DTIDYBOOK_HAVE_ABOUT=1 \
     -I"$root" -I"$out" -isystem "$qt" -isystem "$qt/QtWidgets" -isystem "$qt/QtGui" -isystem "$qt/QtCore" "$source" || status=1
 done
 [ $status -eq 0 ] && echo "window sources compile for Windows"

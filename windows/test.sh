@@ -51,12 +51,12 @@ mkdir -p "$WINEPREFIX"
 "$here/wine-run.sh" wineboot -u </dev/null >"$build/wineboot.log" 2>&1
 cd "$build"
 # The native end-to-end scripts start the program themselves: run below.
-exclude='^cli_end_to_end_'
-while IFS= read -r pattern; do exclude+="|$pattern"; done \
-  < <(grep -v '^\s*#' "$here/known-failures.txt" | sed '/^\s*$/d')
-ctest --output-on-failure --timeout 600 --parallel "$(nproc)" -E "$exclude"
+ctest --output-on-failure --timeout 600 --parallel "$(nproc)" -E '^cli_end_to_end_'
 
 # tidybook-batch.exe with the built-in engine over real workbooks written by
-# openpyxl, checked with openpyxl.
-TIDYBOOK_WINDOWS_BUILD=$build /usr/bin/python3 "$root/cli/tests/end_to_end.py" \
-  "$here/batch-under-wine.sh" 1 state
+# openpyxl and xlsxwriter, checked with openpyxl: what it does to them and
+# what it prints.
+for mode in state output; do
+  TIDYBOOK_WINDOWS_BUILD=$build /usr/bin/python3 "$root/cli/tests/end_to_end.py" \
+    "$here/batch-under-wine.sh" 1 "$mode"
+done
