@@ -16,6 +16,9 @@ shot=${3:-}
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  # Wait until the display server is gone: one still ending removes the
+  # socket of a test that has just been given the same display number.
+  wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
