@@ -13,23 +13,6 @@ namespace fs = std::filesystem;
 
 namespace listing {
 
-fs::path PathFromUtf8(const std::string& utf8) {
-#ifdef _WIN32
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-#else
-    return fs::path(utf8);
-#endif
-}
-
-std::string Utf8FromPath(const fs::path& path) {
-#ifdef _WIN32
-    const std::u8string s = path.u8string();
-    return std::string(s.begin(), s.end());
-#else
-    return path.native();
-#endif
-}
-
 std::string SystemReason(const std::error_code& ec) {
     const std::error_condition c = ec.default_error_condition();
     if (c == std::errc::no_such_file_or_directory) return "見つかりません";

@@ -6,10 +6,12 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace listing {
 
-std::filesystem::path PathFromUtf8(const std::string& utf8);
-std::string Utf8FromPath(const std::filesystem::path& path);
+using platform::PathFromUtf8;
+using platform::Utf8FromPath;
 
 // The system's reason for a failure, in Japanese.
 std::string SystemReason(const std::error_code& ec);

@@ -11,6 +11,9 @@
 #endif
 
 #include "platform/error.h"
+#ifdef _WIN32
+#include "platform/wide_text.h"
+#endif
 
 namespace listing {
 
@@ -59,16 +62,8 @@ std::shared_ptr<UCollator> OpenCollator(const std::string& locale, Strength stre
     return c;
 }
 
-std::wstring Wide(std::string_view s) {
-    if (s.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
-
 int Compare(const UCollator* c, std::string_view a, std::string_view b) {
-    const std::wstring wa = Wide(a), wb = Wide(b);
+    const std::wstring wa = platform::Widen(a), wb = platform::Widen(b);
     const int r = CompareStringEx(c->locale.c_str(), c->flags, wa.c_str(), static_cast<int>(wa.size()), wb.c_str(),
                                   static_cast<int>(wb.size()), nullptr, nullptr, 0);
     if (r == 0) return 0;  // undecidable here: the byte tie-break decides

@@ -2,6 +2,7 @@
 // File-name routines with the platform's delimiter: backslash on Windows
 // (where "/" is accepted too when splitting), slash elsewhere.
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -32,5 +33,11 @@ std::size_t DriveOrShareLength(const std::string& path);
 // ("\\server\share\data"), not "C:data" (relative to drive C's current
 // folder) nor "\data" (on the current drive); elsewhere a leading "/".
 bool IsAbsolutePath(const std::string& path);
+
+// A path from the program's UTF-8 text and back. On Windows
+// std::filesystem takes a plain std::string in the ANSI code page, not as
+// UTF-8: every conversion goes through these.
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/error.h"
+#include "platform/paths.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,13 +27,8 @@ std::string RandomSuffix() {
     return s;
 }
 
-std::string Utf8(const std::filesystem::path& p) {
-    const auto u8 = p.u8string();
-    return std::string(u8.begin(), u8.end());
-}
-
 [[noreturn]] void Fail(const std::filesystem::path& target, const char* what) {
-    throw Error(Utf8(target) + " に書き込めません (" + what + ")");
+    throw Error(Utf8FromPath(target) + " に書き込めません (" + what + ")");
 }
 
 }  // namespace

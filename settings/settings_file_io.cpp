@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "platform/replacement_file.h"
 
 #ifdef _WIN32
@@ -22,7 +23,7 @@ namespace settings {
 
 namespace {
 
-fs::path ToPath(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+using platform::PathFromUtf8;
 
 #ifdef _WIN32
 
@@ -84,7 +85,7 @@ std::string CannotWriteMessage(const std::string& path) { return path + " に書
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
     std::error_code ec;
-    const fs::path p = ToPath(path);
+    const fs::path p = PathFromUtf8(path);
     if (!fs::is_regular_file(p, ec)) return std::nullopt;
     std::ifstream in(p, std::ios::binary);
     if (!in) return std::nullopt;
@@ -95,7 +96,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 
 std::optional<std::string> ReadFileForUpdate(const std::string& path) {
     std::error_code ec;
-    const fs::path p = ToPath(path);
+    const fs::path p = PathFromUtf8(path);
     const bool exists = fs::exists(p, ec);
     if (!exists && !ec) return std::nullopt;
     auto bytes = ReadFileBytes(path);
@@ -109,7 +110,7 @@ std::optional<std::string> ReadFileForUpdate(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    fs::path target = ToPath(path);
+    fs::path target = PathFromUtf8(path);
     std::error_code ec;
     // Write through a link to the file it names rather than replacing the link.
     if (fs::is_symlink(target, ec)) {

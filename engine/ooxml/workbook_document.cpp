@@ -7,6 +7,7 @@
 #include "engine/ooxml/package.h"
 #include "engine/ooxml/relationships.h"
 #include "engine/zip/zip.h"
+#include "platform/paths.h"
 
 namespace engine::ooxml {
 
@@ -14,10 +15,7 @@ namespace {
 
 constexpr std::size_t kMaxRelationships = 16u << 20;
 
-std::string FileName(const std::filesystem::path& path) {
-    const auto u8 = path.filename().u8string();
-    return std::string(u8.begin(), u8.end());
-}
+std::string FileName(const std::filesystem::path& path) { return platform::Utf8FromPath(path.filename()); }
 
 [[noreturn]] void CannotOpen(const std::filesystem::path& path, const std::string& reason) {
     throw Error("ブック「" + FileName(path) + "」を開けません: " + reason);

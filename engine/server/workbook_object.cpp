@@ -13,13 +13,6 @@ using automation::CallKind;
 using automation::DispatchPtr;
 using automation::Variant;
 
-namespace {
-
-std::filesystem::path PathFromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-}  // namespace
 
 // --- workbook ---------------------------------------------------------------
 
@@ -64,13 +57,11 @@ Variant WorkbookObject::Invoke(std::string_view member, CallKind kind, std::span
     }
     if (Is(member, "Name") && kind == CallKind::Get) {
         ExpectArgs(args, 0);
-        const auto u8 = doc.Path().filename().u8string();
-        return std::string(u8.begin(), u8.end());
+        return platform::Utf8FromPath(doc.Path().filename());
     }
     if (Is(member, "FullName") && kind == CallKind::Get) {
         ExpectArgs(args, 0);
-        const auto u8 = doc.Path().u8string();
-        return std::string(u8.begin(), u8.end());
+        return platform::Utf8FromPath(doc.Path());
     }
     throw automation::Error::UnknownName(std::string(member));
 }
@@ -125,7 +116,7 @@ Variant WorkbooksObject::Invoke(std::string_view member, CallKind kind, std::spa
         ExpectArgs(args, 1);  // the options of Excel's Open (read-only, passwords...) are not served
         auto workbook = std::make_shared<OpenWorkbook>();
         try {
-            workbook->document = std::make_unique<ooxml::WorkbookDocument>(PathFromUtf8(args[0].ToString()));
+            workbook->document = std::make_unique<ooxml::WorkbookDocument>(platform::PathFromUtf8(args[0].ToString()));
         } catch (const ooxml::Error& e) {
             throw Failed(e.what());
         }
