@@ -3,9 +3,7 @@
 #ifdef _WIN32
 #include "automation/com/com_object.h"
 #endif
-#ifdef TIDYBOOK_HAVE_ENGINE
 #include "engine/server/application.h"
-#endif
 
 namespace servers {
 
@@ -13,14 +11,7 @@ namespace {
 
 constexpr const char* kProgId = "Excel.Application";
 
-automation::DispatchPtr CreateBuiltInEngine() {
-#ifdef TIDYBOOK_HAVE_ENGINE
-    return std::make_shared<engine::server::ApplicationObject>();
-#else
-    throw automation::Error(automation::ErrorCode::ClassNotRegistered,
-                            "Excel がなく、このビルドには組み込みのブックエンジンも含まれていないため、ブックを処理できません。");
-#endif
-}
+automation::DispatchPtr CreateBuiltInEngine() { return std::make_shared<engine::server::ApplicationObject>(); }
 
 }  // namespace
 
