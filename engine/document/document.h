@@ -1,0 +1,38 @@
+#pragma once
+// A workbook file opened for its view state, in whatever format: the model
+// of its views as read, the model as Excel's behaviours have changed it,
+// and Save, which writes back only what changed (atomically: the file is
+// either fully saved or untouched). Each file format is one subclass.
+#include <filesystem>
+
+#include "engine/model/workbook_views.h"
+
+namespace engine::document {
+
+class Document {
+public:
+    virtual ~Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    model::WorkbookViews& Views() { return views_; }
+    const model::WorkbookViews& Views() const { return views_; }
+    bool Changed() const { return views_ != original_; }
+
+    // Writes the changed view state in place; does nothing when nothing
+    // changed. Raises platform::Error with a message naming the file when
+    // the file may not be written, was changed since it was opened, or the
+    // writing fails; the file is then as it was. Afterwards the saved state
+    // is the new original.
+    virtual void Save() = 0;
+
+protected:
+    explicit Document(std::filesystem::path path) : path_(std::move(path)) {}
+
+    std::filesystem::path path_;
+    model::WorkbookViews original_;  // as read from the file
+    model::WorkbookViews views_;     // as it is to be saved
+};
+
+}  // namespace engine::document

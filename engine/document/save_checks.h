@@ -1,0 +1,30 @@
+#pragma once
+// The checks every format makes before it writes a workbook: Excel saves
+// no file marked read-only, and a save over a file changed since it was
+// opened would write the new views into someone else's bytes.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace engine::document {
+
+// The file name as messages show it (UTF-8).
+std::string FileName(const std::filesystem::path& path);
+
+// Raises platform::Error unless the file may be written.
+void CheckWritable(const std::filesystem::path& path);
+
+// A file's size and modification time when it was read.
+class FileStamp {
+public:
+    FileStamp() = default;
+    explicit FileStamp(const std::filesystem::path& path);
+    // Raises platform::Error if the file's size or time differ now.
+    void CheckUnchanged(const std::filesystem::path& path) const;
+
+private:
+    std::uintmax_t size_ = 0;
+    std::filesystem::file_time_type modified_{};
+};
+
+}  // namespace engine::document

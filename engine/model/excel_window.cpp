@@ -1,0 +1,1 @@
+#include "engine/model/excel_window.h"
