@@ -1,0 +1,23 @@
+#include "source.h"
+
+#include "compound_file.h"
+
+namespace engine::cfb::detail {
+
+FileSource::FileSource(const std::filesystem::path& path) : in_(path, std::ios::binary) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!in_ || ec) throw Error("ファイルを読めません");
+    size_ = size;
+}
+
+void FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
+    if (n == 0) return;
+    if (offset > size_ || n > size_ - offset) throw Error("ファイルが途中で切れています");
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset));
+    in_.read(static_cast<char*>(buffer), static_cast<std::streamsize>(n));
+    if (in_.gcount() != static_cast<std::streamsize>(n)) throw Error("ファイルを読めません");
+}
+
+}  // namespace engine::cfb::detail
