@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
-# Benchmark (not a test): tidybook-batch against a plain copy of the same
-# file and against openpyxl doing the same tidy-up, per workbook, plus a
-# folder of 100 small workbooks. Writes bench/RESULTS.md.
+# Benchmark (not a test): tidybook-batch against the floor of any safe
+# in-place rewrite (bench/safe_copy.cpp: read, write a temporary file beside
+# the original, flush it, rename it over the original, one flush of the folder
+# at the end), against a plain cp, and against openpyxl doing the same tidy-up.
+# Writes bench/RESULTS.md, keeping its "## Profile" section as it is.
 #
 # Usage: bench/run.sh [TIDYBOOK_BATCH]    (default: build/cli/tidybook-batch)
-# Needs /usr/bin/time (package "time"), python3-xlsxwriter, python3-openpyxl.
+# Needs /usr/bin/time (package "time"), g++, python3-xlsxwriter, python3-openpyxl.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 tool=$(realpath "${1:-$root/build/cli/tidybook-batch}")
 py=/usr/bin/python3
-runs=3  # tidybook-batch and cp: the median of three; openpyxl: one run
+runs=3  # tidybook-batch, safe copy and cp: the median of three; openpyxl: one run
+
+# The rows, one line each: a workbook or a folder of workbooks that
+# make_workbooks.py writes into its output folder.
+workbooks=(small.xlsx medium.xlsx large.xlsx)
+folders=("many|100 small workbooks")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+g++ -std=c++20 -O2 -o "$work/safe_copy" "$here/safe_copy.cpp"
 echo "Generating workbooks..." >&2
 "$py" "$here/make_workbooks.py" "$work/src"
 
@@ -35,59 +43,97 @@ measure() {
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / (b > 0 ? b : 0.001) }'; }
+size_of() { awk -v b="$(du -sb "$1" | cut -f1)" 'BEGIN { if (b < 1048576) printf "%.0f KB", b / 1024; else printf "%.1f MB", b / 1048576 }'; }
 
-# fresh NAME: an empty folder holding a new copy of the source workbook NAME.
+# fresh NAME: $work/run holds a new copy of the source NAME: a workbook
+# alone in the folder, or the folder's workbooks.
 fresh() {
-    rm -rf "$work/run" && mkdir "$work/run"
-    cp "$work/src/$1" "$work/run/$1"
+    rm -rf "$work/run"
+    if [ -d "$work/src/$1" ]; then cp -r "$work/src/$1" "$work/run"; else mkdir "$work/run" && cp "$work/src/$1" "$work/run/"; fi
 }
 
 # The tidy-up must really happen: besides exit code 0 (every workbook
-# saved), the workbook's content changed (every generated one starts untidy).
+# saved), every workbook's content changed (each generated one starts untidy).
 check_tidied() {
-    local file=$1 before=$2
-    [ "$(sha256sum <"$file")" != "$before" ] || { echo "unchanged: $file" >&2; exit 1; }
+    local src=$1 f
+    if [ -d "$src" ]; then
+        for f in "$src"/*; do
+            ! cmp -s "$f" "$work/run/${f##*/}" || { echo "unchanged: $f" >&2; exit 1; }
+        done
+    else
+        ! cmp -s "$src" "$work/run/${src##*/}" || { echo "unchanged: $src" >&2; exit 1; }
+    fi
 }
 
-rows=()
-declare -A memory speedup
-for name in small.xlsx medium.xlsx large.xlsx; do
-    echo "Measuring $name..." >&2
-    size=$(awk -v b="$(stat -c %s "$work/src/$name")" 'BEGIN { if (b < 1048576) printf "%.0f KB", b / 1024; else printf "%.1f MB", b / 1048576 }')
-    before=$(sha256sum <"$work/src/$name")
-    t_s=() t_m=() c_s=() c_m=()
+# time_tool NAME / time_floor NAME / time_cp NAME: median seconds and memory
+# over $runs runs, each on a fresh copy; set t_secs t_mb, s_secs s_mb, c_secs c_mb.
+time_tool() {
+    local s=() m=()
     for _ in $(seq $runs); do
-        fresh "$name"
+        fresh "$1"
         measure "$tool" "$work/run"
-        check_tidied "$work/run/$name" "$before"
-        t_s+=("$secs") t_m+=("$mb")
-        rm -f "$work/copy.xlsx"
-        measure cp "$work/src/$name" "$work/copy.xlsx"
-        c_s+=("$secs") c_m+=("$mb")
+        check_tidied "$work/src/$1"
+        s+=("$secs") m+=("$mb")
     done
-    fresh "$name"
-    measure "$py" "$here/openpyxl_tidy.py" "$work/run/$name"
-    o_s=$secs o_m=$mb
-    tb=$(median "${t_s[@]}")
-    memory[$name]=$(median "${t_m[@]}")
-    speedup[$name]=$(awk -v o="$o_s" -v t="$tb" 'BEGIN { print o / (t > 0 ? t : 0.001) }')
-    rows+=("| $name | $size | $tb s | $(median "${t_m[@]}") MB | $(median "${c_s[@]}") s | $(median "${c_m[@]}") MB | $o_s s | $o_m MB | $(printf "%.0f" "${speedup[$name]}")× |")
+    t_secs=$(median "${s[@]}") t_mb=$(median "${m[@]}")
+}
+time_floor() {
+    local s=() m=()
+    for _ in $(seq $runs); do
+        fresh "$1"
+        measure "$work/safe_copy" "$work/run"
+        s+=("$secs") m+=("$mb")
+    done
+    s_secs=$(median "${s[@]}") s_mb=$(median "${m[@]}")
+}
+time_cp() {
+    local s=() m=()
+    for _ in $(seq $runs); do
+        rm -rf "$work/copy"
+        measure cp -r "$work/src/$1" "$work/copy"
+        s+=("$secs") m+=("$mb")
+    done
+    c_secs=$(median "${s[@]}") c_mb=$(median "${m[@]}")
+}
+
+# Each row's verdicts against the targets, as "name: met" lines.
+verdicts=()
+verdict() { if awk "BEGIN { exit !($2) }"; then verdicts+=("- $1: met"); else verdicts+=("- $1: NOT met"); fi; }
+
+workbook_rows=()
+for name in "${workbooks[@]}"; do
+    echo "Measuring $name..." >&2
+    time_tool "$name"; time_floor "$name"; time_cp "$name"
+    o_cell="| |" vs_openpyxl=""
+    case "$name" in
+        *.xlsx | *.xlsm)
+            fresh "$name"
+            measure "$py" "$here/openpyxl_tidy.py" "$work/run/$name"
+            o_cell="| $secs s | $mb MB |"
+            vs_openpyxl=$(awk -v o="$secs" -v t="$t_secs" 'BEGIN { printf "%.0f×", o / (t > 0 ? t : 0.001) }')
+            [ "$name" = small.xlsx ] || verdict "$name at least 20× faster than openpyxl" "$secs / $t_secs >= 20"
+            ;;
+    esac
+    r=$(ratio "$t_secs" "$c_secs")
+    workbook_rows+=("| $name | $(size_of "$work/src/$name") | $t_secs s | $t_mb MB | $s_secs s | $c_secs s | **$r×** | $(ratio "$t_secs" "$s_secs")× $o_cell $vs_openpyxl |")
+    [ "$name" = small.xlsx ] || verdict "$name at most 3× cp" "$r <= 3"
+    verdict "$name peak memory at most 16 MB" "$t_mb <= 16"
 done
 
-echo "Measuring the folder of 100 workbooks..." >&2
-f_s=() f_m=()
-for _ in $(seq $runs); do
-    rm -rf "$work/run" && cp -r "$work/src/many" "$work/run"
-    measure "$tool" "$work/run"
-    for f in "$work/src/many"/*.xlsx; do
-        ! cmp -s "$f" "$work/run/${f##*/}" || { echo "unchanged: ${f##*/}" >&2; exit 1; }
-    done
-    f_s+=("$secs") f_m+=("$mb")
+folder_rows=()
+for row in "${folders[@]}"; do
+    name=${row%%|*} label=${row#*|}
+    echo "Measuring $label..." >&2
+    time_tool "$name"; time_floor "$name"; time_cp "$name"
+    r=$(ratio "$t_secs" "$s_secs")
+    folder_rows+=("| $label | $(size_of "$work/src/$name") | $t_secs s | $t_mb MB | $s_secs s | $c_secs s | **$r×** |")
+    verdict "$label at most 2× the safe copy" "$r <= 2"
+    verdict "$label peak memory at most 16 MB" "$t_mb <= 16"
 done
-rm -rf "$work/copy"
-measure cp -r "$work/src/many" "$work/copy"
-folder_secs=$(median "${f_s[@]}")
-folder_row="| 100 small workbooks (one folder) | $(du -sm "$work/src/many" | cut -f1) MB | $folder_secs s | $(median "${f_m[@]}") MB | $secs s | $mb MB | | | |"
+
+# The profile section is written by hand (see bench/RESULTS.md) and kept.
+profile=$(awk '/^## Profile/ { keep = 1 } keep' "$here/RESULTS.md" 2>/dev/null || true)
 
 {
     echo "# Benchmark results"
@@ -103,25 +149,32 @@ folder_row="| 100 small workbooks (one folder) | $(du -sm "$work/src/many" | cut
     echo "- Command: \`bash bench/run.sh ${1:-build/cli/tidybook-batch}\`"
     echo
     echo "Time is wall-clock; memory is the maximum resident set size reported by \`/usr/bin/time -v\`."
-    echo "tidybook-batch runs over a folder holding just that workbook (the whole process: listing,"
-    echo "open, tidy, save). tidybook-batch and cp: median of $runs runs, each on a fresh copy; openpyxl"
-    echo "(\`bench/openpyxl_tidy.py\`: load, first sheet active, each sheet A1 / top left A1 / normal /"
-    echo "zoom 100, save): one run."
+    echo "tidybook-batch runs over a folder holding just that workbook, or over the folder of workbooks"
+    echo "(the whole process: listing, open, tidy, save). Safe copy (\`bench/safe_copy.cpp\`) is the floor of"
+    echo "any safe in-place rewrite of the same folder: per workbook read, write a temporary file beside it,"
+    echo "flush it to disk, rename it over the original; one flush of the folder at the end. cp is \`cp -r\`"
+    echo "of the workbook or folder (no flush). tidybook-batch, safe copy and cp: median of $runs runs, each"
+    echo "on a fresh copy; openpyxl (\`bench/openpyxl_tidy.py\`: load, first sheet active, each sheet A1 / top"
+    echo "left A1 / normal / zoom 100, save): one run. All ratios are from this one run."
     echo
-    echo "| Workbook | File size | tidybook-batch | tidybook-batch memory | cp | cp memory | openpyxl | openpyxl memory | tidybook-batch vs openpyxl |"
-    echo "|---|---|---|---|---|---|---|---|---|"
-    printf '%s\n' "${rows[@]}"
-    echo "$folder_row"
+    echo "| Workbook | File size | tidybook-batch | tidybook-batch memory | safe copy | cp | tidybook-batch ÷ cp | tidybook-batch ÷ safe copy | openpyxl | openpyxl memory | tidybook-batch vs openpyxl |"
+    echo "|---|---|---|---|---|---|---|---|---|---|---|"
+    printf '%s\n' "${workbook_rows[@]}"
+    echo
+    echo "| Folder | Size | tidybook-batch | tidybook-batch memory | safe copy | cp | tidybook-batch ÷ safe copy |"
+    echo "|---|---|---|---|---|---|---|"
+    printf '%s\n' "${folder_rows[@]}"
     echo
     echo "small: 3 sheets × 1,000 cells; medium: 10 sheets, 200,000 cells; large: one sheet of 2,400,000"
-    echo "cells (about 100 MB of sheet XML). The folder row's cp column is \`cp -r\` of the whole folder."
+    echo "cells (about 100 MB of sheet XML); the folder: 100 workbooks like small."
     echo
-    verdict() { if awk "BEGIN { exit !($1) }"; then echo met; else echo "NOT met"; fi; }
     echo "Targets:"
     echo
-    echo "- at least 20× faster than openpyxl on medium: $(verdict "${speedup[medium.xlsx]} >= 20")"
-    echo "- at least 20× faster than openpyxl on large: $(verdict "${speedup[large.xlsx]} >= 20")"
-    echo "- the 100-workbook folder in under 2 s: $(verdict "$folder_secs < 2")"
-    echo "- peak memory under 64 MB on large: $(verdict "${memory[large.xlsx]} < 64")"
-} >"$here/RESULTS.md"
+    printf '%s\n' "${verdicts[@]}"
+    if [ -n "$profile" ]; then
+        echo
+        printf '%s\n' "$profile"
+    fi
+} >"$here/RESULTS.md.new"
+mv "$here/RESULTS.md.new" "$here/RESULTS.md"
 cat "$here/RESULTS.md"
