@@ -18,7 +18,7 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     model::WorkbookViews& Views() { return views_; }
     const model::WorkbookViews& Views() const { return views_; }
-    bool Changed() const { return views_ != original_; }
+    bool Changed() const { return !model::SameViews(views_, original_); }
 
     // Writes the changed view state in place; does nothing when nothing
     // changed. Raises platform::Error with a message naming the file when

@@ -99,4 +99,8 @@ struct WorkbookViews {
     friend bool operator==(const WorkbookViews&, const WorkbookViews&) = default;
 };
 
+// Whether two states show the same: a window's missing sheet view is the
+// same as one with the defaults.
+bool SameViews(const WorkbookViews& a, const WorkbookViews& b);
+
 }  // namespace engine::model

@@ -30,3 +30,39 @@ std::string FormatCellRef(const CellRef& ref) {
 }
 
 }  // namespace engine::ooxml
+
+namespace engine::ooxml {
+
+std::optional<std::vector<CellRange>> ParseRanges(std::string_view text) {
+    std::vector<CellRange> ranges;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view item = text.substr(at, end - at);
+        const std::size_t colon = item.find(':');
+        const auto first = ParseCellRef(item.substr(0, colon));
+        const auto last = colon == std::string_view::npos ? first : ParseCellRef(item.substr(colon + 1));
+        if (!first || !last) return std::nullopt;
+        ranges.push_back({*first, *last});
+        at = end;
+    }
+    if (ranges.empty()) return std::nullopt;
+    return ranges;
+}
+
+std::string FormatRanges(const std::vector<CellRange>& ranges) {
+    std::string text;
+    for (const CellRange& r : ranges) {
+        if (!text.empty()) text += ' ';
+        text += FormatCellRef(r.first);
+        if (r.last != r.first) text += ":" + FormatCellRef(r.last);
+    }
+    return text;
+}
+
+}  // namespace engine::ooxml

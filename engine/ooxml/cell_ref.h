@@ -1,21 +1,25 @@
 #pragma once
-// A1-style cell references ("B7", "$B$7") as view attributes hold them.
+// A1-style cell references ("B7", "$B$7") and selection ranges ("B2 D12:E14")
+// as view attributes hold them.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/model/workbook_views.h"
 
 namespace engine::ooxml {
 
-inline constexpr int kMaxRow = 1048576;
-inline constexpr int kMaxColumn = 16384;
-
-struct CellRef {
-    int column = 1;  // 1-based
-    int row = 1;     // 1-based
-    friend bool operator==(const CellRef&, const CellRef&) = default;
-};
+using model::CellRange;
+using model::CellRef;
+using model::kMaxColumn;
+using model::kMaxRow;
 
 std::optional<CellRef> ParseCellRef(std::string_view text);
 std::string FormatCellRef(const CellRef& ref);
+
+// A space-separated list of cells and ranges; nullopt if any is unreadable.
+std::optional<std::vector<CellRange>> ParseRanges(std::string_view text);
+std::string FormatRanges(const std::vector<CellRange>& ranges);
 
 }  // namespace engine::ooxml

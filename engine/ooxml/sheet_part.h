@@ -10,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/workbook_views.h"
 #include "engine/ooxml/edits.h"
 #include "engine/ooxml/error.h"
 #include "engine/ooxml/view_element.h"
 
 namespace engine::ooxml {
 
-enum class SheetKind { Worksheet, Chartsheet, Dialogsheet, Macrosheet };
+using SheetKind = model::SheetKind;
 
 struct SheetView {
     ViewElement view;                     // <sheetView>

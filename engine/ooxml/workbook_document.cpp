@@ -48,20 +48,9 @@ ChunkReader ReaderOf(zip::PartReader& reader) {
     return [&reader](char* buffer, std::size_t size) { return reader.Read(buffer, size); };
 }
 
-// Excel saves no file marked read-only; neither do we, and a file we may
-// not open for writing is refused before anything is written.
-void CheckWritable(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto perms = std::filesystem::status(path, ec).permissions();
-    if (!ec && (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
-        throw Error("ブック「" + FileName(path) + "」は読み取り専用のため保存できません");
-    std::fstream probe(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!probe) throw Error("ブック「" + FileName(path) + "」に書き込む権限がないため保存できません");
-}
-
 }  // namespace
 
-WorkbookDocument::WorkbookDocument(std::filesystem::path path) : path_(std::move(path)) { Load(); }
+WorkbookDocument::WorkbookDocument(std::filesystem::path path) : Document(std::move(path)) { Load(); }
 
 WorkbookDocument::~WorkbookDocument() = default;
 
@@ -82,9 +71,7 @@ void WorkbookDocument::Load() {
     }
 
     try {
-        std::error_code ec;
-        size_ = std::filesystem::file_size(path_, ec);
-        modified_ = std::filesystem::last_write_time(path_, ec);
+        stamp_ = document::FileStamp(path_);
         archive_ = std::make_unique<zip::Archive>(path_);
         const WorkbookLocation location = LocateWorkbook(*archive_);
         if (location.kind == PackageKind::NotWorkbook) CannotOpen(path_, "Excel のブックではありません");
@@ -115,6 +102,8 @@ void WorkbookDocument::Load() {
                                    return ReadSheetPart(ReaderOf(*reader), part->name, *kind);
                                })});
         }
+        original_ = ReadViews(workbook_, sheets_);
+        views_ = original_;
     } catch (const zip::Error& e) {
         CannotOpen(path_, std::string("ファイルが壊れています（") + e.what() + "）");
     } catch (const UnsafeXml& e) {
@@ -126,27 +115,25 @@ void WorkbookDocument::Load() {
     }
 }
 
-bool WorkbookDocument::Changed() const {
-    if (WorkbookPartEdit(workbook_)) return true;
-    for (const Sheet& sheet : sheets_)
-        if (SheetPartEdit(sheet.part)) return true;
-    return false;
-}
-
 void WorkbookDocument::Save() {
+    // Written onto copies: a save that fails leaves the parts as read.
+    WorkbookPart workbook = workbook_;
+    std::vector<Sheet> sheets = sheets_;
+    WriteViews(original_, views_, workbook, sheets);
     std::vector<zip::Replacement> changes;
-    if (auto edit = WorkbookPartEdit(workbook_))
-        changes.push_back({workbook_.name, std::move(edit->newPrefix), edit->oldPrefixLength});
-    for (const Sheet& sheet : sheets_)
+    if (auto edit = WorkbookPartEdit(workbook))
+        changes.push_back({workbook.name, std::move(edit->newPrefix), edit->oldPrefixLength});
+    for (const Sheet& sheet : sheets)
         if (auto edit = SheetPartEdit(sheet.part))
             changes.push_back({sheet.part.name, std::move(edit->newPrefix), edit->oldPrefixLength});
     if (changes.empty()) return;
 
-    CheckWritable(path_);
-    std::error_code ec1, ec2;
-    if (std::filesystem::file_size(path_, ec1) != size_ || std::filesystem::last_write_time(path_, ec2) != modified_ ||
-        ec1 || ec2)
-        throw Error("ブック「" + FileName(path_) + "」は開いた後に別のプログラムで変更されたため保存できません");
+    try {
+        document::CheckWritable(path_);
+        stamp_.CheckUnchanged(path_);
+    } catch (const platform::Error& e) {
+        throw Error(e.what());
+    }
     try {
         zip::Rewrite(*archive_, changes, path_);
     } catch (const platform::Error& e) {

@@ -5,11 +5,11 @@
 // none did, the file is not touched.
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/ooxml/sheet_part.h"
-#include "engine/ooxml/workbook_part.h"
+#include "engine/document/document.h"
+#include "engine/document/save_checks.h"
+#include "engine/ooxml/views_model.h"
 
 namespace engine::zip {
 class Archive;
@@ -17,41 +17,21 @@ class Archive;
 
 namespace engine::ooxml {
 
-struct Sheet {
-    SheetEntry entry;  // name, visibility
-    SheetPart part;    // kind, views
-};
-
-class WorkbookDocument {
+class WorkbookDocument : public document::Document {
 public:
     // Raises ooxml::Error with a message naming the file and the reason:
-    // not a workbook, encrypted, binary (.xlsb/.xls), damaged.
+    // not a workbook, encrypted, binary, damaged.
     explicit WorkbookDocument(std::filesystem::path path);
-    ~WorkbookDocument();
-    WorkbookDocument(const WorkbookDocument&) = delete;
-    WorkbookDocument& operator=(const WorkbookDocument&) = delete;
+    ~WorkbookDocument() override;
 
-    const std::filesystem::path& Path() const { return path_; }
-    WorkbookPart& Workbook() { return workbook_; }
-    const WorkbookPart& Workbook() const { return workbook_; }
-    std::vector<Sheet>& Sheets() { return sheets_; }
-    const std::vector<Sheet>& Sheets() const { return sheets_; }
-
-    bool Changed() const;
-    // Writes the changed parts in place (temporary file, then rename); does
-    // nothing when nothing changed. Raises ooxml::Error naming the file when
-    // the file may not be written or the writing fails; the file is then
-    // as it was.
-    void Save();
+    // Raises ooxml::Error naming the file when the file may not be written
+    // or the writing fails; the file is then as it was.
+    void Save() override;
 
 private:
     void Load();
 
-    std::filesystem::path path_;
-    // The file as it was read: a save over a file changed since would
-    // splice the new views into someone else's bytes.
-    std::uintmax_t size_ = 0;
-    std::filesystem::file_time_type modified_;
+    document::FileStamp stamp_;  // the file as it was read
     std::unique_ptr<zip::Archive> archive_;
     WorkbookPart workbook_;
     std::vector<Sheet> sheets_;

@@ -12,7 +12,7 @@
 
 namespace engine::ooxml {
 
-enum class SheetState { Visible, Hidden, VeryHidden };
+using SheetState = model::Visibility;
 
 struct SheetEntry {
     std::string name;

@@ -1,6 +1,6 @@
 #include "engine/server/application.h"
 
-#include "engine/ooxml/book_view_state.h"
+#include "engine/model/excel_window.h"
 #include "engine/server/members.h"
 #include "engine/server/sheet_object.h"
 #include "engine/server/window_object.h"
@@ -36,7 +36,7 @@ Variant ApplicationObject::Invoke(std::string_view member, CallKind kind, std::s
         return active ? Variant(DispatchPtr(std::make_shared<WorkbookObject>(excel_, active))) : Variant();
     if (Is(member, "ActiveSheet")) {
         if (!active) return {};
-        return DispatchPtr(std::make_shared<SheetObject>(active, ooxml::ActiveTab(active->Document().Workbook())));
+        return DispatchPtr(std::make_shared<SheetObject>(active, model::ActiveTab(active->Document().Views())));
     }
     if (Is(member, "ActiveWindow")) return active ? Variant(DispatchPtr(std::make_shared<WindowObject>(active))) : Variant();
     throw automation::Error::UnknownName(std::string(member));

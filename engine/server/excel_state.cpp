@@ -6,7 +6,7 @@
 
 namespace engine::server {
 
-ooxml::WorkbookDocument& OpenWorkbook::Document() {
+document::Document& OpenWorkbook::Document() {
     if (!document) throw Failed("オブジェクトが閉じられたブックを参照しています。");
     return *document;
 }

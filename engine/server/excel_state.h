@@ -6,16 +6,16 @@
 #include <optional>
 #include <vector>
 
-#include "engine/ooxml/workbook_document.h"
+#include "engine/document/document.h"
 
 namespace engine::server {
 
 struct OpenWorkbook {
-    std::unique_ptr<ooxml::WorkbookDocument> document;  // null once closed
+    std::unique_ptr<document::Document> document;  // null once closed
     std::optional<bool> saved;                          // as last put; else "nothing changed"
 
     // Raises the failure Excel gives for a closed workbook's objects.
-    ooxml::WorkbookDocument& Document();
+    document::Document& Document();
 };
 
 struct ExcelState {

@@ -1,15 +1,14 @@
 #include "engine/server/sheet_object.h"
 
-#include "engine/ooxml/book_view_state.h"
+#include "engine/model/excel_window.h"
 #include "engine/ooxml/cell_ref.h"
-#include "engine/ooxml/sheet_view_state.h"
 #include "engine/server/members.h"
 
 namespace engine::server {
 
 using automation::CallKind;
 using automation::Variant;
-using ooxml::SheetKind;
+using model::SheetKind;
 
 namespace {
 
@@ -31,14 +30,14 @@ SheetObject::SheetObject(std::shared_ptr<OpenWorkbook> workbook, std::size_t ind
     : workbook_(std::move(workbook)), index_(index) {}
 
 Variant SheetObject::Invoke(std::string_view member, CallKind kind, std::span<const Variant> args) {
-    ooxml::WorkbookDocument& doc = workbook_->Document();
-    ooxml::Sheet& sheet = doc.Sheets().at(index_);
+    document::Document& doc = workbook_->Document();
+    model::Sheet& sheet = doc.Views().sheets.at(index_);
     if (Is(member, "Activate") && kind != CallKind::Put) {
         ExpectArgs(args, 0);
         // Excel refuses to activate a hidden sheet; here it is activated so
         // that the window operations tidy it too, and the save makes a
         // visible sheet active again.
-        ooxml::ActivateTab(doc.Workbook(), doc.Sheets(), index_);
+        model::ActivateTab(doc.Views(), index_);
         return {};
     }
     if (Is(member, "Index") && kind == CallKind::Get) {
@@ -47,21 +46,21 @@ Variant SheetObject::Invoke(std::string_view member, CallKind kind, std::span<co
     }
     if (Is(member, "Name") && kind == CallKind::Get) {
         ExpectArgs(args, 0);
-        return sheet.entry.name;
+        return sheet.name;
     }
-    if (Is(member, "Cells") && kind == CallKind::Get && HasCells(sheet.part.kind)) {
+    if (Is(member, "Cells") && kind == CallKind::Get && HasCells(sheet.kind)) {
         // Cells(n): the n-th cell counting along the rows; Cells(row, column).
         if (args.size() == 1) {
             const std::int64_t n = args[0].ToInt();
-            if (n < 1 || n > std::int64_t{ooxml::kMaxRow} * ooxml::kMaxColumn) throw MethodFailed(ClassName(sheet.part.kind), "Cells");
+            if (n < 1 || n > std::int64_t{model::kMaxRow} * model::kMaxColumn) throw MethodFailed(ClassName(sheet.kind), "Cells");
             return automation::DispatchPtr(std::make_shared<RangeObject>(
-                workbook_, index_, static_cast<int>((n - 1) / ooxml::kMaxColumn + 1),
-                static_cast<int>((n - 1) % ooxml::kMaxColumn + 1)));
+                workbook_, index_, static_cast<int>((n - 1) / model::kMaxColumn + 1),
+                static_cast<int>((n - 1) % model::kMaxColumn + 1)));
         }
         ExpectArgs(args, 2);
         const int row = args[0].ToInt(), column = args[1].ToInt();
-        if (row < 1 || row > ooxml::kMaxRow || column < 1 || column > ooxml::kMaxColumn)
-            throw MethodFailed(ClassName(sheet.part.kind), "Cells");
+        if (row < 1 || row > model::kMaxRow || column < 1 || column > model::kMaxColumn)
+            throw MethodFailed(ClassName(sheet.kind), "Cells");
         return automation::DispatchPtr(std::make_shared<RangeObject>(workbook_, index_, row, column));
     }
     throw automation::Error::UnknownName(std::string(member));
@@ -71,14 +70,14 @@ RangeObject::RangeObject(std::shared_ptr<OpenWorkbook> workbook, std::size_t she
     : workbook_(std::move(workbook)), sheet_(sheet), row_(row), column_(column) {}
 
 Variant RangeObject::Invoke(std::string_view member, CallKind kind, std::span<const Variant> args) {
-    ooxml::WorkbookDocument& doc = workbook_->Document();
+    document::Document& doc = workbook_->Document();
     if (Is(member, "Select") && kind != CallKind::Put) {
         ExpectArgs(args, 0);
         // As in Excel, only a cell of the active sheet can be selected. The
         // engine selects A1 only, the one cell a run asks for.
-        if (ooxml::ActiveTab(doc.Workbook()) != sheet_ || row_ != 1 || column_ != 1)
+        if (model::ActiveTab(doc.Views()) != sheet_ || row_ != 1 || column_ != 1)
             throw MethodFailed("Range", "Select");
-        ooxml::SelectA1(doc.Sheets()[sheet_].part.EnsureView(0));
+        model::SelectA1(model::FirstWindowView(doc.Views().sheets[sheet_]));
         return true;
     }
     if (Is(member, "Row") && kind == CallKind::Get) return static_cast<std::int32_t>(row_);

@@ -1,9 +1,10 @@
 #include "engine/server/workbook_object.h"
 
-#include "engine/ooxml/book_view_state.h"
-#include "engine/ooxml/error.h"
+#include "engine/model/excel_window.h"
+#include "engine/open/open_workbook.h"
 #include "engine/server/members.h"
 #include "engine/server/sheet_object.h"
+#include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -28,7 +29,7 @@ Variant WorkbookObject::Invoke(std::string_view member, CallKind kind, std::span
         if (workbook_->document) excel_->Close(workbook_);
         return {};
     }
-    ooxml::WorkbookDocument& doc = workbook_->Document();
+    document::Document& doc = workbook_->Document();
     if ((Is(member, "Sheets") || Is(member, "Worksheets")) && kind == CallKind::Get) {
         const auto sheets = std::make_shared<SheetsObject>(workbook_, Is(member, "Worksheets"));
         if (args.empty()) return DispatchPtr(sheets);
@@ -46,10 +47,10 @@ Variant WorkbookObject::Invoke(std::string_view member, CallKind kind, std::span
     if (Is(member, "Save") && !put) {
         ExpectArgs(args, 0);
         // Excel never leaves a hidden sheet on top.
-        ooxml::KeepActiveTabVisible(doc.Workbook(), doc.Sheets());
+        model::KeepActiveTabVisible(doc.Views());
         try {
             doc.Save();
-        } catch (const ooxml::Error& e) {
+        } catch (const ::platform::Error& e) {
             throw Failed(e.what());
         }
         workbook_->saved = true;
@@ -73,9 +74,9 @@ SheetsObject::SheetsObject(std::shared_ptr<OpenWorkbook> workbook, bool workshee
 
 std::vector<std::size_t> SheetsObject::Members() const {
     std::vector<std::size_t> members;
-    const auto& sheets = workbook_->Document().Sheets();
+    const auto& sheets = workbook_->Document().Views().sheets;
     for (std::size_t i = 0; i < sheets.size(); ++i)
-        if (!worksheetsOnly_ || sheets[i].part.kind == ooxml::SheetKind::Worksheet) members.push_back(i);
+        if (!worksheetsOnly_ || sheets[i].kind == model::SheetKind::Worksheet) members.push_back(i);
     return members;
 }
 
@@ -83,9 +84,9 @@ Variant SheetsObject::Item(const Variant& position) const {
     const auto members = Members();
     if (std::holds_alternative<std::string>(position.value())) {
         // By name, as Excel allows: Sheets("Sheet1").
-        const auto& sheets = workbook_->Document().Sheets();
+        const auto& sheets = workbook_->Document().Views().sheets;
         for (std::size_t i : members)
-            if (platform::EqualsIgnoreCase(sheets[i].entry.name, position.ToString()))
+            if (platform::EqualsIgnoreCase(sheets[i].name, position.ToString()))
                 return DispatchPtr(std::make_shared<SheetObject>(workbook_, i));
         throw automation::Error::IndexOutOfRange();
     }
@@ -116,8 +117,8 @@ Variant WorkbooksObject::Invoke(std::string_view member, CallKind kind, std::spa
         ExpectArgs(args, 1);  // the options of Excel's Open (read-only, passwords...) are not served
         auto workbook = std::make_shared<OpenWorkbook>();
         try {
-            workbook->document = std::make_unique<ooxml::WorkbookDocument>(platform::PathFromUtf8(args[0].ToString()));
-        } catch (const ooxml::Error& e) {
+            workbook->document = open::OpenWorkbook(platform::PathFromUtf8(args[0].ToString()));
+        } catch (const ::platform::Error& e) {
             throw Failed(e.what());
         }
         excel_->workbooks.push_back(workbook);

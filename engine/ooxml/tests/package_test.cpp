@@ -31,8 +31,8 @@ TEST(WorkbookDocument, OpensEveryKindOfOoxmlWorkbook) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const WorkbookDocument doc(kCorpus / c.file);
-        ASSERT_EQ(doc.Sheets().size(), c.sheets);
-        for (std::size_t i = 0; i < c.kinds.size(); ++i) EXPECT_EQ(doc.Sheets()[i].part.kind, c.kinds[i]);
+        ASSERT_EQ(doc.Views().sheets.size(), c.sheets);
+        for (std::size_t i = 0; i < c.kinds.size(); ++i) EXPECT_EQ(doc.Views().sheets[i].kind, c.kinds[i]);
         EXPECT_FALSE(doc.Changed());
     }
 }

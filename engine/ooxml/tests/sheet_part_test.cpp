@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/ooxml/error.h"
-#include "engine/ooxml/sheet_view_state.h"
+#include "engine/model/excel_window.h"
+#include "engine/ooxml/views_model.h"
 
 namespace engine::ooxml {
 namespace {
+
+using namespace engine::model;
+using Change = std::function<void(model::SheetView&, SheetKind)>;
 
 const std::string kHead = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                           "\n"
@@ -19,27 +23,31 @@ const std::string kHead = R"(<?xml version="1.0" encoding="UTF-8" standalone="ye
                           R"(<dimension ref="A1:C3"/>)";
 const std::string kTail = R"(<sheetFormatPr defaultRowHeight="15"/><sheetData><row r="1"/></sheetData></worksheet>)";
 
-std::string Edited(const std::string& doc, SheetKind kind, const std::function<void(SheetPart&)>& change) {
+// The first window's view read into the model, changed there and written back.
+std::string Edited(const std::string& doc, SheetKind kind, const Change& change) {
     SheetPart part = ReadSheetPart(doc, "xl/worksheets/sheet1.xml", kind);
-    change(part);
+    const ooxml::SheetView* found = part.View(0);
+    const model::SheetView before = found ? ReadSheetView(*found) : model::SheetView{};
+    model::SheetView after = before;
+    change(after, kind);
+    if (after != before) WriteSheetView(before, after, part.EnsureView(0));
     const auto edit = SheetPartEdit(part);
     if (!edit) return doc;
     return edit->newPrefix + doc.substr(edit->oldPrefixLength);
 }
 
-void Tidy(SheetPart& part) {
-    SheetView& v = part.EnsureView(0);
+void Tidy(model::SheetView& v, SheetKind kind) {
     SetScrollRow(v, 1);
     SetScrollColumn(v, 1);
     SelectA1(v);
     SetMode(v, ViewMode::Normal);
-    SetZoom(v, 100, part.kind);
+    SetZoom(v, 100, kind);
 }
 
 struct Case {
     const char* what;
     std::string views;     // between kHead and kTail
-    std::function<void(SheetPart&)> change;
+    Change change;
     std::string expected;  // the views afterwards
 };
 
@@ -81,15 +89,15 @@ TEST(SheetPart, ViewEdits) {
          R"(<sheetViews><sheetView showGridLines="0" zoomScalePageLayoutView="75" workbookViewId="0" xr:uid="{1}"/></sheetViews>)"},
         {"normal at 150 to page-break preview: 150 remembered, preview's default 60",
          R"(<sheetViews><sheetView zoomScale="150" workbookViewId="0"/></sheetViews>)",
-         [](SheetPart& p) { SetMode(*p.View(0), ViewMode::PageBreakPreview); },
+         [](model::SheetView& v, SheetKind kind) { SetMode(v, ViewMode::PageBreakPreview); },
          R"(<sheetViews><sheetView view="pageBreakPreview" zoomScale="60" zoomScaleNormal="150" workbookViewId="0"/></sheetViews>)"},
         {"zoom set in page-break preview is remembered for it",
          R"(<sheetViews><sheetView view="pageBreakPreview" zoomScaleNormal="100" workbookViewId="0"/></sheetViews>)",
-         [](SheetPart& p) { SetZoom(*p.View(0), 85, p.kind); },
+         [](model::SheetView& v, SheetKind kind) { SetZoom(v, 85, kind); },
          R"(<sheetViews><sheetView view="pageBreakPreview" zoomScale="85" zoomScaleNormal="100" zoomScaleSheetLayoutView="85" workbookViewId="0"/></sheetViews>)"},
         {"switching to a view with a remembered zoom takes it up",
          R"(<sheetViews><sheetView zoomScale="90" zoomScaleNormal="90" zoomScalePageLayoutView="120" workbookViewId="0"/></sheetViews>)",
-         [](SheetPart& p) { SetMode(*p.View(0), ViewMode::PageLayout); },
+         [](model::SheetView& v, SheetKind kind) { SetMode(v, ViewMode::PageLayout); },
          R"(<sheetViews><sheetView view="pageLayout" zoomScale="120" zoomScaleNormal="90" zoomScalePageLayoutView="120" workbookViewId="0"/></sheetViews>)"},
         {"only the first window's view changes; extLst and unknown attributes stay",
          "<sheetViews>\n  <sheetView tabSelected=\"1\" workbookViewId=\"1\" zoomScale=\"50\"/>\n  <sheetView zoomScale=\"50\" foo=\"bar\" workbookViewId=\"0\">\n    <selection activeCell=\"A1\" sqref=\"A1\"/>\n    <extLst><ext uri=\"{x}\"/></extLst>\n  </sheetView>\n</sheetViews>",
@@ -101,7 +109,7 @@ TEST(SheetPart, ViewEdits) {
          R"(<sheetViews><sheetView tabSelected="true" zoomScale="100" workbookViewId="0"><selection/></sheetView></sheetViews>)"},
         {"missing sheetViews inserted after dimension when a value is not the default",
          "",
-         [](SheetPart& p) { Tidy(p); SetZoom(p.EnsureView(0), 150, p.kind); },
+         [](model::SheetView& v, SheetKind kind) { Tidy(v, kind); SetZoom(v, 150, kind); },
          R"(<sheetViews><sheetView zoomScale="150" zoomScaleNormal="150" workbookViewId="0"/></sheetViews>)"},
         {"missing sheetViews and nothing to write: untouched",
          "",
@@ -109,7 +117,7 @@ TEST(SheetPart, ViewEdits) {
          ""},
         {"a view for the first window added to existing sheetViews",
          R"(<sheetViews><sheetView workbookViewId="1"/></sheetViews>)",
-         [](SheetPart& p) { SetTabSelected(p.EnsureView(0), true); },
+         [](model::SheetView& v, SheetKind kind) { SetTabSelected(v, true); },
          R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0"/><sheetView workbookViewId="1"/></sheetViews>)"},
     };
     for (const Case& c : cases)
@@ -118,26 +126,26 @@ TEST(SheetPart, ViewEdits) {
 
 TEST(SheetPart, InsertsMissingViewsInTheDocumentsOwnPrefix) {
     const std::string strict = R"(<worksheet xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main"><sheetPr codeName="S"/><sheetData/></worksheet>)";
-    EXPECT_EQ(Edited(strict, SheetKind::Worksheet, [](SheetPart& p) { SetTabSelected(p.EnsureView(0), true); }),
+    EXPECT_EQ(Edited(strict, SheetKind::Worksheet, [](model::SheetView& v, SheetKind kind) { SetTabSelected(v, true); }),
               R"(<worksheet xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main"><sheetPr codeName="S"/><sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews><sheetData/></worksheet>)");
 
     const std::string prefixed = R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:cols><x:col min="1" max="1"/></x:cols><x:sheetData/></x:worksheet>)";
-    EXPECT_EQ(Edited(prefixed, SheetKind::Worksheet, [](SheetPart& p) { SetMode(p.EnsureView(0), ViewMode::PageLayout); }),
+    EXPECT_EQ(Edited(prefixed, SheetKind::Worksheet, [](model::SheetView& v, SheetKind kind) { SetMode(v, ViewMode::PageLayout); }),
               R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetViews><x:sheetView view="pageLayout" workbookViewId="0"/></x:sheetViews><x:cols><x:col min="1" max="1"/></x:cols><x:sheetData/></x:worksheet>)");
 
     // An Excel 4 macro sheet: the root is in Microsoft's namespace, the
     // children in the main one.
     const std::string macro = R"(<xm:macrosheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main"><dimension ref="A1"/><sheetData/></xm:macrosheet>)";
-    EXPECT_EQ(Edited(macro, SheetKind::Macrosheet, [](SheetPart& p) { SetTabSelected(p.EnsureView(0), true); }),
+    EXPECT_EQ(Edited(macro, SheetKind::Macrosheet, [](model::SheetView& v, SheetKind kind) { SetTabSelected(v, true); }),
               R"(<xm:macrosheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main"><dimension ref="A1"/><sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews><sheetData/></xm:macrosheet>)");
 }
 
 TEST(SheetPart, ChartSheetViewHasOnlyZoomAndTabSelection) {
     const std::string chart = R"(<chartsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetPr/><sheetViews><sheetView zoomScale="160" workbookViewId="0" zoomToFit="1"/></sheetViews><drawing r:id="rId1" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"/></chartsheet>)";
     EXPECT_EQ(Edited(chart, SheetKind::Chartsheet,
-                     [](SheetPart& p) {
-                         SetTabSelected(*p.View(0), true);
-                         SetZoom(*p.View(0), 100, p.kind);
+                     [](model::SheetView& v, SheetKind kind) {
+                         SetTabSelected(v, true);
+                         SetZoom(v, 100, kind);
                      }),
               R"(<chartsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetPr/><sheetViews><sheetView tabSelected="1" workbookViewId="0" zoomToFit="1"/></sheetViews><drawing r:id="rId1" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"/></chartsheet>)");
 }
@@ -168,7 +176,7 @@ TEST(SheetPart, ReadsOnlyAsFarAsTheViews) {
     EXPECT_THROW(ReadSheetPart("", "s", SheetKind::Worksheet), Error);
 }
 
-TEST(SheetViewState, ScrollPositionReadsAsExcelReportsIt) {
+TEST(SheetPart, ScrollPositionReadsAsExcelReportsIt) {
     const struct {
         std::string views;
         int row, column;
@@ -180,15 +188,15 @@ TEST(SheetViewState, ScrollPositionReadsAsExcelReportsIt) {
         {R"(<sheetViews><sheetView topLeftCell="B3" workbookViewId="0"><pane xSplit="6150" ySplit="1200" topLeftCell="G40"/></sheetView></sheetViews>)", 3, 2},
     };
     for (const auto& c : cases) {
-        SheetPart part = ReadSheetPart(kHead + c.views + kTail, "s", SheetKind::Worksheet);
-        const SheetView& v = part.EnsureView(0);
+        const SheetPart part = ReadSheetPart(kHead + c.views + kTail, "s", SheetKind::Worksheet);
+        const model::SheetView v = part.View(0) ? ReadSheetView(*part.View(0)) : model::SheetView{};
         EXPECT_EQ(ScrollRow(v), c.row) << c.views;
         EXPECT_EQ(ScrollColumn(v), c.column) << c.views;
     }
     // Each coordinate changes alone.
-    SheetPart part = ReadSheetPart(kHead + R"(<sheetViews><sheetView topLeftCell="C10" workbookViewId="0"/></sheetViews>)" + kTail, "s", SheetKind::Worksheet);
-    SetScrollRow(*part.View(0), 1);
-    EXPECT_EQ(part.View(0)->view.Get("topLeftCell"), "C1");
+    EXPECT_EQ(Edited(kHead + R"(<sheetViews><sheetView topLeftCell="C10" workbookViewId="0"/></sheetViews>)" + kTail,
+                     SheetKind::Worksheet, [](model::SheetView& v, SheetKind) { SetScrollRow(v, 1); }),
+              kHead + R"(<sheetViews><sheetView topLeftCell="C1" workbookViewId="0"/></sheetViews>)" + kTail);
 }
 
 }  // namespace

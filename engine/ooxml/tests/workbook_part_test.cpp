@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ooxml/book_view_state.h"
+#include "engine/model/excel_window.h"
 #include "engine/ooxml/error.h"
-#include "engine/ooxml/sheet_view_state.h"
+#include "engine/ooxml/views_model.h"
 
 namespace engine::ooxml {
 namespace {
@@ -14,6 +14,14 @@ std::vector<Sheet> SheetsWithoutViews(const WorkbookPart& wb) {
     for (const SheetEntry& e : wb.sheets)
         sheets.push_back({e, ReadSheetPart(R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData/></worksheet>)", e.name, SheetKind::Worksheet)});
     return sheets;
+}
+
+// Activates a sheet on the model and writes the change back onto the parts.
+void Activate(WorkbookPart& wb, std::vector<Sheet>& sheets, std::size_t index) {
+    const model::WorkbookViews before = ReadViews(wb, sheets);
+    model::WorkbookViews after = before;
+    model::ActivateTab(after, index);
+    WriteViews(before, after, wb, sheets);
 }
 
 std::string Edited(const std::string& doc, const WorkbookPart& part) {
@@ -57,30 +65,16 @@ TEST(WorkbookPart, ActivationEditsTheFirstWindowOnly) {
         const std::string doc = head + c.views + sheets;
         WorkbookPart wb = ReadWorkbookPart(doc, "xl/workbook.xml");
         std::vector<Sheet> parts = SheetsWithoutViews(wb);
-        ActivateTab(wb, parts, c.activate);
+        Activate(wb, parts, c.activate);
         EXPECT_EQ(Edited(doc, wb), head + c.expected + sheets) << c.what;
-        EXPECT_EQ(ActiveTab(wb), c.activate);
+        EXPECT_EQ(model::ActiveTab(ReadViews(wb, parts)), c.activate);
     }
 
     const std::string prefixed = R"(<x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><x:sheets><x:sheet name="A" sheetId="1" r:id="rId1"/><x:sheet name="B" sheetId="2" r:id="rId2"/></x:sheets></x:workbook>)";
     WorkbookPart wb = ReadWorkbookPart(prefixed, "xl/workbook.xml");
     std::vector<Sheet> parts = SheetsWithoutViews(wb);
-    ActivateTab(wb, parts, 1);
+    Activate(wb, parts, 1);
     EXPECT_EQ(Edited(prefixed, wb), R"(<x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><x:bookViews><x:workbookView activeTab="1"/></x:bookViews><x:sheets><x:sheet name="A" sheetId="1" r:id="rId1"/><x:sheet name="B" sheetId="2" r:id="rId2"/></x:sheets></x:workbook>)");
-}
-
-TEST(WorkbookPart, ActivationUngroupsAndHiddenActiveSheetGivesWayToFirstVisible) {
-    const std::string doc = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="A" sheetId="1" state="hidden" r:id="rId1"/><sheet name="B" sheetId="2" state="veryHidden" r:id="rId2"/><sheet name="C" sheetId="3" r:id="rId3"/><sheet name="D" sheetId="4" r:id="rId4"/></sheets></workbook>)";
-    WorkbookPart wb = ReadWorkbookPart(doc, "xl/workbook.xml");
-    std::vector<Sheet> sheets = SheetsWithoutViews(wb);
-    SetTabSelected(sheets[3].part.EnsureView(0), true);  // a group: C and D
-    ActivateTab(wb, sheets, 0);
-    EXPECT_TRUE(TabSelected(*sheets[0].part.View(0)));
-    EXPECT_FALSE(TabSelected(*sheets[3].part.View(0)));
-    KeepActiveTabVisible(wb, sheets);
-    EXPECT_EQ(ActiveTab(wb), 2u);
-    EXPECT_FALSE(TabSelected(*sheets[0].part.View(0)));
-    EXPECT_TRUE(TabSelected(*sheets[2].part.View(0)));
 }
 
 TEST(WorkbookPart, RefusesPartsWithoutSheetsOrWithDtd) {

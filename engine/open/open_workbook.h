@@ -1,0 +1,16 @@
+#pragma once
+// Opens a workbook for its view state in the format its content shows,
+// whatever its name says.
+#include <filesystem>
+#include <memory>
+
+#include "engine/document/document.h"
+
+namespace engine::open {
+
+// Raises platform::Error with a message naming the file and the reason when
+// the file is not a workbook the engine can tidy (encrypted, an old format,
+// damaged, not a workbook at all).
+std::unique_ptr<document::Document> OpenWorkbook(const std::filesystem::path& path);
+
+}  // namespace engine::open
