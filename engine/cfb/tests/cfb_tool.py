@@ -3,9 +3,11 @@
 
 usage: cfb_tool.py make FIXTURES CORPUS   listings of the corpus by xlrd, generated files (version 3 and 4,
                                           hostile ones) and what they hold
-       cfb_tool.py check FILE EXPECTED    FILE must hold exactly the streams of the folder EXPECTED
-                                          (files named by entry path, "/" written as "%2F"), read by xlrd
-                                          (version 3) and by the reader below
+       cfb_tool.py check FILE PREFIX [ZERO-HIGH]
+                                          FILE must hold exactly the streams in the files of the current
+                                          folder named PREFIX + the quoted entry path, read by xlrd
+                                          (version 3) and by the reader below; the entry ZERO-HIGH must
+                                          have the high half of its size 0
 
 xlrd's reader places sectors after a 512-byte header whatever the sector size, so version 4 files are
 read by the small reader here only."""
@@ -144,8 +146,9 @@ def build(streams, version=3, high_size_junk=0):
 
 # ---------------------------------------------------------------- reading (independent of xlrd)
 
-def read_all(data):
-    """{path: bytes} of every stream, by a plain reading of the format; raises on damage."""
+def read_all(data, high=None):
+    """{path: bytes} of every stream, by a plain reading of the format; raises on damage.
+    `high` (a dict), when given, receives each stream's stored high half of the size."""
     if data[:8] != SIGNATURE:
         raise ValueError("not a compound file")
     version, = struct.unpack_from("<H", data, 0x1A)
@@ -209,6 +212,8 @@ def read_all(data):
         walk(left, prefix, seen)
         walk(right, prefix, seen)
         path = prefix + name
+        if high is not None:
+            high[path] = struct.unpack_from("<I", ents[i], 124)[0]
         if etype == 1:
             walk(child, path + "/", seen)
         elif etype == 2:
@@ -269,7 +274,10 @@ def generated_files():
         "v4-mini-workbook.cfb": (4, {"Workbook": pattern(3000, 5), "\x05SummaryInformation": pattern(200, 6)}),
         "v3-mixed.cfb": (3, {"Workbook": pattern(9000, 7), "Small": pattern(100, 8), "Storage/Inner": pattern(5000, 9)}),
         "v3-mini-workbook.cfb": (3, {"Workbook": pattern(4000, 10), "Other": pattern(300, 11)}),
-        "v3-full-fat.cfb": (3, {"Workbook": pattern(127 * 512 - 20, 12)}),
+        # Workbook, directory and FAT fill the one FAT sector exactly.
+        "v3-full-fat.cfb": (3, {"Workbook": pattern(126 * 512 - 20, 12)}),
+        # 109 full FAT sectors: the header's DIFAT is full, one more needs a DIFAT sector.
+        "v3-fat-109.cfb": (3, {"Workbook": pattern((109 * 128 - 110) * 512 - 20, 15)}),
         "v3-difat.cfb": (3, {"Workbook": pattern(110 * 128 * 512, 13), "Small": pattern(1000, 14)}),
     }
 
@@ -360,18 +368,24 @@ def make(fixtures, corpus):
 
 # ---------------------------------------------------------------- checks of our output
 
-def read_expected(folder):
+def read_expected(prefix):
     out = {}
-    for name in os.listdir(folder):
-        with open(os.path.join(folder, name), "rb") as f:
-            out[urllib.parse.unquote(name)] = f.read()
+    for name in os.listdir("."):
+        if name.startswith(prefix):
+            with open(name, "rb") as f:
+                out[urllib.parse.unquote(name[len(prefix):])] = f.read()
     return out
 
 
-def check(file, expected_dir):
+def check(file, prefix, zero_high=None):
     with open(file, "rb") as f:
         data = f.read()
-    expected = read_expected(expected_dir)
+    expected = read_expected(prefix)
+    if zero_high is not None:
+        high = {}
+        read_all(data, high)
+        if high.get(zero_high) != 0:
+            raise SystemExit(f"{zero_high}: high half of the size is {high.get(zero_high)}")
     readers = [("own reader", read_all)]
     if struct.unpack_from("<H", data, 0x1A)[0] == 3:
         readers.append(("xlrd", read_xlrd))
@@ -387,6 +401,6 @@ if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "check":
-        check(sys.argv[2], sys.argv[3])
+        check(*sys.argv[2:5])
     else:
         raise SystemExit(__doc__)

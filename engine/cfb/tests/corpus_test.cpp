@@ -75,7 +75,7 @@ TEST(Corpus, RootNamesCompareWithoutAsciiCase) {
 
 TEST(Generated, StreamsAsTheToolWroteThem) {
     for (const char* name : {"v4-mixed.cfb", "v4-mini-workbook.cfb", "v3-mixed.cfb", "v3-mini-workbook.cfb",
-                             "v3-full-fat.cfb", "v3-difat.cfb"}) {
+                             "v3-full-fat.cfb", "v3-difat.cfb", "v3-fat-109.cfb"}) {
         SCOPED_TRACE(name);
         const fs::path path = FixtureDir() / "generated" / name;
         CompoundFile file(path);
