@@ -1,0 +1,242 @@
+#include "engine/biff/workbook_stream.h"
+
+#include <algorithm>
+
+#include "engine/biff/bytes.h"
+#include "engine/biff/error.h"
+#include "engine/biff/record_ids.h"
+#include "engine/biff/bound_sheet.h"
+
+namespace engine::biff {
+
+namespace {
+
+// Records the file format puts after a sheet's view block: a view block
+// added to a sheet without one goes before the first of them.
+bool FollowsViewBlock(std::uint16_t id) {
+    switch (id) {
+        case 0x01AA:  // USERSVIEWBEGIN
+        case 0x0090:  // SORT
+        case 0x0099:  // STANDARDWIDTH
+        case 0x00E5:  // MERGECELLS
+        case 0x015F:  // LRNG
+        case 0x00EF:  // PHONETICINFO
+        case 0x01B0:  // CONDFMT
+        case 0x0879:  // CONDFMT12
+        case 0x01B2:  // DVAL
+        case 0x01B8:  // HLINK
+        case 0x0800:  // HLINKTOOLTIP
+        case 0x01BA:  // CODENAME
+        case 0x0801:  // WEBPUB
+        case 0x086C:  // CELLWATCH
+        case 0x0862:  // SHEETEXT
+        case 0x0867:  // FEATHDR
+        case 0x0871:  // FEATHDR11
+            return true;
+        default: return false;
+    }
+}
+
+bool IsViewRecord(std::uint16_t id) {
+    return id == rt::kPlv || id == rt::kScl || id == rt::kPane || id == rt::kSelection;
+}
+
+class Scanner {
+public:
+    explicit Scanner(RecordReader& reader) : reader_(reader) { out_.size = reader.Size(); }
+
+    WorkbookStream Run() {
+        ReadGlobals();
+        if (!out_.encrypted) ReadSheets();
+        for (BoundSheet& sheet : out_.sheets) DecodeName(sheet, out_.version, out_.codePage);
+        return std::move(out_);
+    }
+
+private:
+    RecordRef Ref(const RecordHeader& h, bool withPayload) {
+        RecordRef ref{h.offset, h.id, 4u + h.size, {}};
+        if (withPayload) ref.payload = reader_.Payload(h);
+        return ref;
+    }
+
+    void ReadGlobals() {
+        const auto first = reader_.HeaderAt(0);
+        if (!first) throw Error("ブックのストリームが空です");
+        if (first->id == 0x0009 || first->id == 0x0209 || first->id == 0x0409)
+            throw UnsupportedVersion("Excel 2.x～4.x 形式のブックです。この形式には対応していません");
+        if (first->id != rt::kBof || first->size < 4) throw Error("ブックのストリームが BOF で始まっていません");
+        const std::string bof = reader_.Payload(*first);
+        const std::uint16_t version = GetU16(bof, 0);
+        if (version == 0x0600)
+            out_.version = Biff::V8;
+        else if (version == 0x0500)
+            out_.version = Biff::V5;
+        else
+            throw UnsupportedVersion("この BIFF 版（0x" + Hex(version) + "）のブックには対応していません");
+        if (GetU16(bof, 2) != dt::kGlobals) throw UnsupportedVersion("ブック全体の情報がないファイルです");
+
+        std::uint64_t offset = first->End();
+        RecordRef* last = nullptr;  // the record a CONTINUE belongs to
+        for (;;) {
+            const auto h = reader_.HeaderAt(offset);
+            if (!h) throw Error("ブック全体の情報が EOF で終わっていません");
+            offset = h->End();
+            if (h->id == rt::kContinue) {
+                if (last) last->extent += 4u + h->size;
+                continue;
+            }
+            last = nullptr;
+            switch (h->id) {
+                case rt::kEof: globalsEnd_ = offset; return;
+                case rt::kBof: throw Error("ブック全体の情報の中に別の BOF があります");
+                case rt::kFilePass: out_.encrypted = true; return;
+                case rt::kCodePage: out_.codePage = GetU16(reader_.Payload(*h), 0); break;
+                case rt::kWindow1:
+                    if (out_.windows.size() == kMaxWindows) throw Error("ウィンドウが多すぎます");
+                    out_.windows.push_back(Ref(*h, true));
+                    last = &out_.windows.back();
+                    break;
+                case rt::kBoundSheet: {
+                    if (out_.sheets.size() == kMaxSheets) throw Error("シートが多すぎます");
+                    BoundSheet sheet;
+                    sheet.record = Ref(*h, true);
+                    sheet.position = GetU32(sheet.record.payload, 0);
+                    sheet.state = GetU8(sheet.record.payload, 4);
+                    sheet.type = GetU8(sheet.record.payload, 5);
+                    out_.sheets.push_back(std::move(sheet));
+                    last = &out_.sheets.back().record;
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+
+    void ReadSheets() {
+        const std::size_t blocksPerSheet = std::max<std::size_t>(1, out_.windows.size());
+        std::uint64_t offset = globalsEnd_;
+        while (offset < out_.size) {
+            // Past the last substream some writers leave padding: stop at
+            // anything that is not a BOF and leave it as it is.
+            std::optional<RecordHeader> bof;
+            try {
+                bof = reader_.HeaderAt(offset);
+            } catch (const Error&) {
+                return;
+            }
+            if (!bof || bof->id != rt::kBof || bof->size < 4) return;
+            offset = ReadSubstream(*bof, blocksPerSheet);
+        }
+    }
+
+    // Reads one sheet substream from its BOF; returns the offset after its EOF.
+    std::uint64_t ReadSubstream(const RecordHeader& bofHeader, std::size_t maxBlocks) {
+        const std::string bof = reader_.Payload(bofHeader);
+        Substream sub;
+        sub.bof = bofHeader.offset;
+        sub.version = GetU16(bof, 0);
+        sub.type = GetU16(bof, 2);
+
+        std::uint64_t offset = bofHeader.End();
+        int depth = 1;  // embedded charts nest their own BOF … EOF
+        ViewBlock* block = nullptr;
+        RecordRef* last = nullptr;
+        std::optional<std::uint64_t> beforeTail;
+        for (;;) {
+            const auto h = reader_.HeaderAt(offset);
+            if (!h) throw Error("シートが EOF で終わっていません");
+            offset = h->End();
+            if (h->id == rt::kContinue) {
+                if (last) {
+                    last->extent += 4u + h->size;
+                    if (block) block->end = offset;
+                }
+                continue;
+            }
+            last = nullptr;
+            if (h->id == rt::kBof) {
+                ++depth;
+                block = nullptr;
+                continue;
+            }
+            if (h->id == rt::kEof) {
+                if (--depth > 0) continue;
+                sub.eof = h->offset;
+                sub.newViewAt = beforeTail.value_or(h->offset);
+                out_.substreams.push_back(std::move(sub));
+                return offset;
+            }
+            if (depth > 1) continue;
+
+            if (h->id == rt::kWindow2) {
+                block = nullptr;
+                if (sub.views.size() < maxBlocks) {
+                    sub.views.push_back({Ref(*h, true), {}, {}, {}, {}, offset});
+                    block = &sub.views.back();
+                    last = &block->window2;
+                }
+                continue;
+            }
+            if (block && IsViewRecord(h->id)) {
+                if (last = AddToBlock(*block, *h); last) {
+                    block->end = offset;
+                    continue;
+                }
+            }
+            block = nullptr;
+            if (h->id == rt::kScl && sub.type == dt::kChart) {
+                sub.otherScl.push_back(Ref(*h, true));
+                last = &sub.otherScl.back();
+            } else if (h->id == rt::kWsBool) {
+                const std::string payload = reader_.Payload(*h);
+                if (payload.size() >= 2) sub.dialog = (GetU16(payload, 0) & 0x0010) != 0;
+            } else if (h->id == rt::kIndex && !sub.index) {
+                sub.index = *h;
+            } else if (!beforeTail && FollowsViewBlock(h->id)) {
+                beforeTail = h->offset;
+            }
+        }
+    }
+
+    // Adds a view record to the block; nullptr when the block cannot hold it
+    // (a second PLV, SCL or PANE ends the block).
+    RecordRef* AddToBlock(ViewBlock& block, const RecordHeader& h) {
+        auto single = [&](std::optional<RecordRef>& slot) -> RecordRef* {
+            if (slot) return nullptr;
+            slot = Ref(h, true);
+            return &*slot;
+        };
+        switch (h.id) {
+            case rt::kPlv: return single(block.plv);
+            case rt::kScl: return single(block.scl);
+            case rt::kPane: return single(block.pane);
+            default:
+                if (block.selections.size() == kMaxSelections) throw Error("選択範囲のレコードが多すぎます");
+                block.selections.push_back(Ref(h, true));
+                return &block.selections.back();
+        }
+    }
+
+    static std::string Hex(std::uint16_t value) {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string s(4, '0');
+        for (int i = 3; i >= 0; --i, value >>= 4) s[static_cast<std::size_t>(i)] = digits[value & 0xF];
+        return s;
+    }
+
+    RecordReader& reader_;
+    WorkbookStream out_;
+    std::uint64_t globalsEnd_ = 0;
+};
+
+}  // namespace
+
+WorkbookStream ScanWorkbookStream(RecordReader& reader) { return Scanner(reader).Run(); }
+
+const Substream* SubstreamAt(const WorkbookStream& stream, std::uint64_t position) {
+    const auto it = std::lower_bound(stream.substreams.begin(), stream.substreams.end(), position,
+                                     [](const Substream& s, std::uint64_t p) { return s.bof < p; });
+    return it != stream.substreams.end() && it->bof == position ? &*it : nullptr;
+}
+
+}  // namespace engine::biff

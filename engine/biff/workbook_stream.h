@@ -1,0 +1,91 @@
+#pragma once
+// The layout of a workbook stream as far as views need it: the globals'
+// windows and sheet list, and per sheet substream its view blocks (WINDOW2
+// [PLV] [SCL] [PANE] SELECTION*, one per window), its INDEX and where a
+// missing view block would go. Found by one walk over the record headers;
+// only the payloads of these records are read.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/biff/error.h"
+#include "engine/biff/record_reader.h"
+
+namespace engine::biff {
+
+enum class Biff { V5, V8 };
+
+// BOF substream types ([MS-XLS] BOF.dt).
+namespace dt {
+inline constexpr std::uint16_t kGlobals = 0x0005;
+inline constexpr std::uint16_t kVbModule = 0x0006;
+inline constexpr std::uint16_t kWorksheet = 0x0010;  // or dialog sheet
+inline constexpr std::uint16_t kChart = 0x0020;
+inline constexpr std::uint16_t kMacro = 0x0040;
+}  // namespace dt
+
+// Hard limits that keep memory bounded on any input.
+inline constexpr std::size_t kMaxWindows = 64;
+inline constexpr std::size_t kMaxSheets = 65536;  // tab indices are 16-bit
+inline constexpr std::size_t kMaxSelections = 8;  // Excel writes one per pane
+
+// One record, with the CONTINUE records that follow it.
+struct RecordRef {
+    std::uint64_t offset = 0;  // of the header
+    std::uint16_t id = 0;
+    std::uint64_t extent = 0;  // bytes, headers and continuations included
+    std::string payload;       // the first record's payload
+    std::uint64_t End() const { return offset + extent; }
+};
+
+struct ViewBlock {
+    RecordRef window2;
+    std::optional<RecordRef> plv, scl, pane;
+    std::vector<RecordRef> selections;
+    std::uint64_t end = 0;  // just after the block's last record
+};
+
+struct Substream {
+    std::uint64_t bof = 0;
+    std::uint16_t version = 0;  // BOF.vers
+    std::uint16_t type = 0;     // BOF.dt
+    std::uint64_t eof = 0;      // offset of its EOF record
+    bool dialog = false;        // WSBOOL.fDialog
+    std::vector<ViewBlock> views;
+    std::optional<RecordHeader> index;
+    std::vector<RecordRef> otherScl;  // chart sheets: SCL records outside the view block
+    std::uint64_t newViewAt = 0;      // where a view block goes when there is none
+};
+
+struct BoundSheet {
+    RecordRef record;
+    std::uint32_t position = 0;  // lbPlyPos
+    std::uint8_t state = 0;      // hsState byte (bits 0-1 visibility)
+    std::uint8_t type = 0;       // dt
+    std::string name;            // UTF-8
+};
+
+struct WorkbookStream {
+    Biff version = Biff::V8;
+    std::uint64_t size = 0;
+    bool encrypted = false;  // FILEPASS: nothing after it may be read
+    std::vector<RecordRef> windows;
+    std::vector<BoundSheet> sheets;
+    std::uint16_t codePage = 1252;
+    std::vector<Substream> substreams;  // the sheet substreams in stream order
+};
+
+// Raised for a stream that is no BIFF5/BIFF8 workbook (its message is the reason).
+class UnsupportedVersion : public Error {
+public:
+    using Error::Error;
+};
+
+// Raises biff::Error on damage, UnsupportedVersion for other BIFF versions.
+WorkbookStream ScanWorkbookStream(RecordReader& reader);
+
+// The substream a sheet's lbPlyPos points at; nullptr when none starts there.
+const Substream* SubstreamAt(const WorkbookStream& stream, std::uint64_t position);
+
+}  // namespace engine::biff
