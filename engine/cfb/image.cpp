@@ -85,6 +85,7 @@ const std::string& FileImage::Sector(std::uint32_t sector, const GeneratedSector
 void FileImage::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
     if (offset > layout_.size || n > layout_.size - offset) throw Error("ファイルが途中で切れています");
     auto* out = static_cast<char*>(buffer);
+    const auto& generated = layout_.generated;
     while (n > 0) {
         std::size_t take;
         if (offset < ss_) {
@@ -93,23 +94,40 @@ void FileImage::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
         } else {
             const auto sector = static_cast<std::uint32_t>(offset / ss_ - 1);
             const std::uint32_t within = static_cast<std::uint32_t>(offset % ss_);
-            const auto next = layout_.generated.lower_bound(sector);
-            if (next != layout_.generated.end() && next->first == sector) {
-                take = static_cast<std::size_t>(std::min<std::uint64_t>(n, ss_ - within));
-                std::memcpy(out, Sector(sector, next->second).data() + within, take);
-            } else {
+            auto next = std::lower_bound(generated.begin(), generated.end(), sector,
+                                         [](const GeneratedSector& g, std::uint32_t s) { return g.sector < s; });
+            if (next == generated.end() || next->sector != sector) {
                 // Original sectors up to the next generated one, in one read.
-                const std::uint64_t end = next == layout_.generated.end()
-                                              ? layout_.size
-                                              : (static_cast<std::uint64_t>(next->first) + 1) * ss_;
+                const std::uint64_t end = next == generated.end() ? layout_.size
+                                                                  : (static_cast<std::uint64_t>(next->sector) + 1) * ss_;
                 take = static_cast<std::size_t>(std::min<std::uint64_t>(n, end - offset));
                 ReadOriginal(offset, out, take);
+            } else if (const std::uint64_t run = FullStreamRun(next); run > 0) {
+                // Sectors wholly inside the edited stream, in file and stream order: one read.
+                take = static_cast<std::size_t>(std::min<std::uint64_t>(n, run * ss_ - within));
+                stream_->ReadAt(static_cast<std::uint64_t>(next->index) * ss_ + within, out, take);
+            } else {
+                take = static_cast<std::size_t>(std::min<std::uint64_t>(n, ss_ - within));
+                std::memcpy(out, Sector(sector, *next).data() + within, take);
             }
         }
         out += take;
         offset += take;
         n -= take;
     }
+}
+
+std::uint64_t FileImage::FullStreamRun(std::vector<GeneratedSector>::const_iterator g) const {
+    const auto full = [&](const GeneratedSector& s) {
+        return s.kind == SectorKind::Stream && (static_cast<std::uint64_t>(s.index) + 1) * ss_ <= stream_->Size();
+    };
+    if (!full(*g)) return 0;
+    std::uint64_t run = 1;
+    for (auto it = g + 1; it != layout_.generated.end() && full(*it) && it->sector == (it - 1)->sector + 1 &&
+                          it->index == (it - 1)->index + 1;
+         ++it)
+        ++run;
+    return run;
 }
 
 }  // namespace engine::cfb::detail

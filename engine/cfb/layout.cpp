@@ -41,6 +41,10 @@ public:
         GrowMiniStream();
         GrowFat();
         MarkTables();
+        // A sector marked twice (a directory or mini stream sector) holds the same either way.
+        auto& g = L_.generated;
+        std::stable_sort(g.begin(), g.end(), [](const auto& a, const auto& b) { return a.sector < b.sector; });
+        g.erase(std::unique(g.begin(), g.end(), [](const auto& a, const auto& b) { return a.sector == b.sector; }), g.end());
         const std::uint32_t ss = f_.header.sectorSize;
         L_.sectorCount = std::max(f_.sectorCount, next_);
         L_.size = L_.sectorCount > f_.sectorCount ? (static_cast<std::uint64_t>(L_.sectorCount) + 1) * ss
@@ -49,6 +53,10 @@ public:
     }
 
 private:
+    void Mark(std::uint32_t sector, SectorKind kind, std::uint32_t index) {
+        L_.generated.push_back({sector, kind, index});
+    }
+
     std::uint32_t AllocSector() {
         if (next_ >= kMaxRegSect) throw Error("複合ファイルが大きすぎます");
         const std::uint32_t s = next_++;
@@ -89,7 +97,7 @@ private:
             if (willMini)
                 L_.dirtyMini[chain[k]] = static_cast<std::uint32_t>(k);
             else
-                L_.generated[chain[k]] = {SectorKind::Stream, static_cast<std::uint32_t>(k)};
+                Mark(chain[k], SectorKind::Stream, static_cast<std::uint32_t>(k));
         }
         const std::uint32_t start = chain.empty() ? kEndOfChain : chain[0];
         const RawEntry& raw = f_.directory.raw[entry_];
@@ -116,7 +124,7 @@ private:
         }
         L_.miniFat.resize(L_.miniFatSectors.size() * f_.header.EntriesPerSector(), kFreeSect);
         for (const auto& [mini, position] : L_.dirtyMini)
-            L_.generated[L_.rootChain[mini / perMini]] = {SectorKind::MiniStream, mini / perMini};
+            Mark(L_.rootChain[mini / perMini], SectorKind::MiniStream, mini / perMini);
     }
 
     // Every sector needs a FAT entry, FAT and DIFAT sectors included.
@@ -149,7 +157,7 @@ private:
             h.firstDifatSector = L_.difatSectors[0];
             h.numDifatSectors = static_cast<std::uint32_t>(L_.difatSectors.size());
             for (std::size_t k = 0; k < L_.difatSectors.size(); ++k)
-                L_.generated[L_.difatSectors[k]] = {SectorKind::Difat, static_cast<std::uint32_t>(k)};
+                Mark(L_.difatSectors[k], SectorKind::Difat, static_cast<std::uint32_t>(k));
         }
     }
 
@@ -157,10 +165,10 @@ private:
         const std::uint32_t per = f_.header.EntriesPerSector();
         for (std::size_t k = 0; k < L_.fatSectors.size(); ++k)
             if (TableSectorChanged(L_.fat, f_.fat.table, k, per))
-                L_.generated[L_.fatSectors[k]] = {SectorKind::Fat, static_cast<std::uint32_t>(k)};
+                Mark(L_.fatSectors[k], SectorKind::Fat, static_cast<std::uint32_t>(k));
         for (std::size_t k = 0; k < L_.miniFatSectors.size(); ++k)
             if (TableSectorChanged(L_.miniFat, f_.miniFat.table, k, per))
-                L_.generated[L_.miniFatSectors[k]] = {SectorKind::MiniFat, static_cast<std::uint32_t>(k)};
+                Mark(L_.miniFatSectors[k], SectorKind::MiniFat, static_cast<std::uint32_t>(k));
     }
 
     // A directory entry with a new start and size; the rest of its bytes kept.
@@ -173,7 +181,7 @@ private:
         Set32(bytes.data() + kEntryStartOffset, start);
         Set64(bytes.data() + kEntrySizeOffset, size);
         L_.entries[entry] = std::move(bytes);
-        L_.generated[f_.directoryChain[k]] = {SectorKind::Directory, k};
+        Mark(f_.directoryChain[k], SectorKind::Directory, k);
     }
 
     const CompoundFile::Impl& f_;

@@ -16,6 +16,7 @@ namespace engine::cfb::detail {
 enum class SectorKind : std::uint8_t { Fat, Difat, MiniFat, Directory, Stream, MiniStream };
 
 struct GeneratedSector {
+    std::uint32_t sector;  // in the new file
     SectorKind kind;
     std::uint32_t index;  // position in the FAT, DIFAT, mini FAT, directory, stream or mini stream chain
 };
@@ -30,7 +31,7 @@ struct Layout {
     std::vector<std::uint32_t> streamChain;  // the edited stream's sectors or mini sectors
     bool streamInMiniStream = false;
     std::map<std::uint32_t, std::string> entries;  // directory entries that change: index -> 128 bytes
-    std::map<std::uint32_t, GeneratedSector> generated;  // file sector -> what it holds now
+    std::vector<GeneratedSector> generated;  // sorted by sector, one each: what it holds now
     std::map<std::uint32_t, std::uint32_t> dirtyMini;    // mini sector -> its position in the stream
 };
 

@@ -3,11 +3,12 @@
 
 usage: cfb_tool.py make FIXTURES CORPUS   listings of the corpus by xlrd, generated files (version 3 and 4,
                                           hostile ones) and what they hold
-       cfb_tool.py check FILE PREFIX [ZERO-HIGH]
+       cfb_tool.py check FILE PREFIX [ORIGINAL EDITED]
                                           FILE must hold exactly the streams in the files of the current
                                           folder named PREFIX + the quoted entry path, read by xlrd
-                                          (version 3) and by the reader below; the entry ZERO-HIGH must
-                                          have the high half of its size 0
+                                          (version 3) and by the reader below, with a sound structure;
+                                          with ORIGINAL, its directory must be ORIGINAL's but for the
+                                          start and size of the stream EDITED and of the mini stream
 
 xlrd's reader places sectors after a 512-byte header whatever the sector size, so version 4 files are
 read by the small reader here only."""
@@ -146,9 +147,15 @@ def build(streams, version=3, high_size_junk=0):
 
 # ---------------------------------------------------------------- reading (independent of xlrd)
 
-def read_all(data, high=None):
+def read_all(data, info=None):
     """{path: bytes} of every stream, by a plain reading of the format; raises on damage.
-    `high` (a dict), when given, receives each stream's stored high half of the size."""
+    `info` (a dict), when given, receives "high" (each stream's stored high half of the size),
+    "entries" (path -> the entry's 128 bytes; the root's path is "") and "problems" (what a strict
+    reader would object to: FAT and DIFAT sectors not marked as such, a sector in two chains, a
+    chain longer than its stream needs)."""
+    info = {} if info is None else info
+    info.update(high={}, entries={}, problems=[])
+    problems = info["problems"]
     if data[:8] != SIGNATURE:
         raise ValueError("not a compound file")
     version, = struct.unpack_from("<H", data, 0x1A)
@@ -165,13 +172,24 @@ def read_all(data, high=None):
 
     fat_ids = list(struct.unpack_from("<109I", data, 0x4C))
     d = difat_start
+    difat_ids = []
     for _ in range(n_difat):
+        difat_ids.append(d)
         vals = struct.unpack(f"<{per}I", sector(d))
         fat_ids += vals[:-1]
         d = vals[-1]
+    fat_ids = fat_ids[:n_fat]
     fat = []
-    for f in fat_ids[:n_fat]:
+    for f in fat_ids:
         fat += struct.unpack(f"<{per}I", sector(f))
+    problems += [f"FAT sector {f} marked {fat[f]:#x}" for f in fat_ids if fat[f] != FATSECT]
+    problems += [f"DIFAT sector {f} marked {fat[f]:#x}" for f in difat_ids if fat[f] != DIFSECT]
+    used, mini_used = set(fat_ids) | set(difat_ids), set()
+
+    def claim(sectors, pool, what):
+        if pool & set(sectors):
+            problems.append(f"{what} shares sectors")
+        pool |= set(sectors)
 
     def chain(start, table, limit):
         out, seen = [], set()
@@ -184,7 +202,9 @@ def read_all(data, high=None):
         return out
 
     limit = len(data) // ss + 1
-    dir_data = b"".join(sector(s) for s in chain(dir_start, fat, limit))
+    dir_chain = chain(dir_start, fat, limit)
+    claim(dir_chain, used, "directory")
+    dir_data = b"".join(sector(s) for s in dir_chain)
     ents = [dir_data[i:i + 128] for i in range(0, len(dir_data), 128)]
 
     def field(e):
@@ -194,11 +214,25 @@ def read_all(data, high=None):
         return e[:max(nlen - 2, 0)].decode("utf-16-le"), etype, left, right, child, start, size
 
     root = field(ents[0])
-    mini_data = b"".join(sector(s) for s in chain(root[5], fat, limit))[:root[6]] if root[6] else b""
+    info["entries"][""] = ents[0]
+    root_chain = chain(root[5], fat, limit) if root[6] else []
+    claim(root_chain, used, "mini stream")
+    mini_data = b"".join(sector(s) for s in root_chain)[:root[6]]
+    if root[6] % 64:
+        problems.append("mini stream size not a multiple of 64")
     minifat = []
     if minifat_start != ENDOFCHAIN:
-        for s in chain(minifat_start, fat, limit):
+        minifat_chain = chain(minifat_start, fat, limit)
+        claim(minifat_chain, used, "mini FAT")
+        for s in minifat_chain:
             minifat += struct.unpack(f"<{per}I", sector(s))
+
+    def stream_chain(start, size, table, unit, pool, path):
+        c = chain(start, table, len(table))
+        claim(c, pool, path)
+        if len(c) != (size + unit - 1) // unit:
+            problems.append(f"{path}: {len(c)} sectors for {size} bytes")
+        return c
 
     out = {}
 
@@ -212,17 +246,19 @@ def read_all(data, high=None):
         walk(left, prefix, seen)
         walk(right, prefix, seen)
         path = prefix + name
-        if high is not None:
-            high[path] = struct.unpack_from("<I", ents[i], 124)[0]
+        info["high"][path] = struct.unpack_from("<I", ents[i], 124)[0]
+        info["entries"][path] = ents[i]
         if etype == 1:
             walk(child, path + "/", seen)
         elif etype == 2:
             if size == 0:
                 out[path] = b""
             elif size < CUTOFF:
-                out[path] = b"".join(mini_data[m * 64:(m + 1) * 64] for m in chain(start, minifat, len(minifat)))[:size]
+                c = stream_chain(start, size, minifat, 64, mini_used, path)
+                out[path] = b"".join(mini_data[m * 64:(m + 1) * 64] for m in c)[:size]
             else:
-                out[path] = b"".join(sector(s) for s in chain(start, fat, limit))[:size]
+                c = stream_chain(start, size, fat, ss, used, path)
+                out[path] = b"".join(sector(s) for s in c)[:size]
             if len(out[path]) != size:
                 raise ValueError(f"stream {path} shorter than its size")
     walk(root[4], "", set())
@@ -377,15 +413,13 @@ def read_expected(prefix):
     return out
 
 
-def check(file, prefix, zero_high=None):
+def check(file, prefix, original=None, edited=None):
+    """The streams are those expected, the structure is sound, and against the original: every
+    directory entry keeps its bytes but for the edited stream's (and the mini stream's) start
+    and size, and in version 3 the edited stream's size has a high half of 0."""
     with open(file, "rb") as f:
         data = f.read()
     expected = read_expected(prefix)
-    if zero_high is not None:
-        high = {}
-        read_all(data, high)
-        if high.get(zero_high) != 0:
-            raise SystemExit(f"{zero_high}: high half of the size is {high.get(zero_high)}")
     readers = [("own reader", read_all)]
     if struct.unpack_from("<H", data, 0x1A)[0] == 3:
         readers.append(("xlrd", read_xlrd))
@@ -394,6 +428,25 @@ def check(file, prefix, zero_high=None):
         if got != expected:
             diff = sorted(k for k in set(got) | set(expected) if got.get(k) != expected.get(k))
             raise SystemExit(f"{label}: streams differ: {diff}")
+    info = {}
+    read_all(data, info)
+    if info["problems"]:
+        raise SystemExit(f"structure: {info['problems']}")
+    if original:
+        with open(original, "rb") as f:
+            before = {}
+            read_all(f.read(), before)
+        if set(before["entries"]) != set(info["entries"]):
+            raise SystemExit("directory entries differ")
+        for path, old in before["entries"].items():
+            new = info["entries"][path]
+            if path in ("", edited):
+                old, new = old[:0x74] + old[0x80:], new[:0x74] + new[0x80:]
+            if old != new:
+                raise SystemExit(f"directory entry {path!r} changed")
+        moved = before["entries"][edited][0x74:0x80] != info["entries"][edited][0x74:0x80]
+        if moved and struct.unpack_from("<H", data, 0x1A)[0] == 3 and info["high"][edited] != 0:
+            raise SystemExit(f"{edited}: high half of the size is {info['high'][edited]}")
     print("ok")
 
 
@@ -401,6 +454,6 @@ if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "check":
-        check(*sys.argv[2:5])
+        check(*sys.argv[2:6])
     else:
         raise SystemExit(__doc__)

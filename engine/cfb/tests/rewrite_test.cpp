@@ -3,6 +3,7 @@
 // other stream as it was.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "engine/testdata/python_checks.h"
@@ -46,8 +47,7 @@ struct Outcome {
 
 // Rewrites `stream` of a copy of `file` in place, checks the result with our
 // reader and asks for Python's check of it.
-Outcome Rewrite(const fs::path& file, const std::string& stream, const std::vector<StreamEdit>& edits,
-                const std::string& zeroHigh = "") {
+Outcome Rewrite(const fs::path& file, const std::string& stream, const std::vector<StreamEdit>& edits) {
     TempDir dir;
     const fs::path copy = dir.Copy(file);
     Outcome o;
@@ -70,9 +70,8 @@ Outcome Rewrite(const fs::path& file, const std::string& stream, const std::vect
     tidybook::testing::PythonCheck check(ChecksDir(), file.filename().string());
     const std::string name = check.Add(copy, "result.cfb");
     for (const auto& [path, bytes] : o.expected) check.Write("expected-" + Quote(path), bytes);
-    std::vector<std::string> args{"check", name, "expected-"};
-    if (!zeroHigh.empty()) args.push_back(zeroHigh);
-    check.Expect(ToolScript().string(), args);
+    const std::string original = check.Add(file, "original.cfb");
+    check.Expect(ToolScript().string(), {"check", name, "expected-", original, stream});
     return o;
 }
 
@@ -168,6 +167,8 @@ TEST(Rewrite, CrossingTheMiniStreamCutoff) {
         {Generated("v3-mixed.cfb"), "Workbook", {{0, 9000, ""}}},  // to nothing
         {Generated("v3-mixed.cfb"), "Workbook", {{0, 9000, Filler(4095, 'c')}}},
         {Generated("v3-mini-workbook.cfb"), "Workbook", {{3999, 0, "abcd"}}},  // 4000 -> 4004
+        // No mini stream yet: the mini stream and the mini FAT are made.
+        {Generated("v3-full-fat.cfb"), "Workbook", {{100, 64000, ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string() + " " + c.stream);
@@ -176,7 +177,8 @@ TEST(Rewrite, CrossingTheMiniStreamCutoff) {
 }
 
 TEST(Rewrite, Version3SizeHighHalfWrittenZero) {
-    Rewrite(Generated("v3-junk-high-size.cfb"), "Workbook", {{0, 0, "grown"}}, "Workbook");
+    // The check after the tests looks at the stored high half.
+    Rewrite(Generated("v3-junk-high-size.cfb"), "Workbook", {{0, 0, "grown"}});
 }
 
 TEST(Rewrite, RefusedEditsLeaveTheFileUntouched) {
@@ -195,6 +197,16 @@ TEST(Rewrite, RefusedEditsLeaveTheFileUntouched) {
     EXPECT_THROW(RewriteStream(source, 0, {}, copy), Error);  // the root is no stream
     EXPECT_EQ(ReadFile(copy), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(Rewrite, SourceRewrittenInPlaceIsNoLongerRead) {
+    TempDir dir;
+    const fs::path copy = dir.Copy(CorpusDir() / "poi-45761.xls");
+    CompoundFile source(copy);
+    const std::uint32_t wb = *source.FindRootStream("Workbook");
+    RewriteStream(source, wb, {{0, 0, "new"}}, copy);
+    // Its directory describes the old file: reading through it is refused.
+    EXPECT_THROW(ReadStream(source, wb), Error);
 }
 
 TEST(Rewrite, ToAnotherTarget) {
