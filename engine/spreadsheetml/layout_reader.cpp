@@ -1,0 +1,181 @@
+#include "engine/spreadsheetml/layout_reader.h"
+
+#include <fstream>
+#include <vector>
+
+#include "engine/ooxml/xml_scanner.h"
+#include "engine/spreadsheetml/char_refs.h"
+#include "engine/spreadsheetml/error.h"
+#include "engine/spreadsheetml/file_bytes.h"
+#include "engine/spreadsheetml/namespaces.h"
+#include "engine/spreadsheetml/sniff.h"
+
+namespace engine::spreadsheetml {
+
+namespace {
+
+constexpr int kKeptLevels = 3;  // WorksheetOptions / Panes / Pane / Number
+
+Element MakeElement(const ooxml::XmlName& name, std::uint64_t offset, std::uint64_t length) {
+    Element e;
+    e.ns = name.ns;
+    e.local = name.local;
+    e.prefix = name.prefix;
+    e.start = offset;
+    e.startLength = length;
+    return e;
+}
+
+bool Is(const ooxml::XmlName& name, std::string_view ns, std::string_view local) {
+    return name.ns == ns && name.local == local;
+}
+
+class LayoutHandler : public ooxml::XmlHandler {
+public:
+    explicit LayoutHandler(WorkbookLayout& layout) : layout_(layout) {}
+
+    void StartElement(const ooxml::XmlName& name, std::span<const ooxml::XmlAttribute> attributes,
+                      std::uint64_t offset, std::uint64_t length) override {
+        const int depth = depth_++;
+        if (depth == 0) {
+            if (!Is(name, kSpreadsheetNs, "Workbook")) throw Error("XML スプレッドシートではありません");
+            layout_.root = MakeElement(name, offset, length);
+            return;
+        }
+        if (captureDepth_ >= 0) {
+            Capture(name, offset, length, depth);
+            return;
+        }
+        if (depth == 1) {
+            const bool anchor = Is(name, kSpreadsheetNs, "Styles") || Is(name, kSpreadsheetNs, "Names") ||
+                                Is(name, kSpreadsheetNs, "Worksheet");
+            if (anchor && !anchorSet_) {
+                layout_.excelWorkbookAnchor = offset;
+                anchorSet_ = true;
+            }
+            if (Is(name, kExcelNs, "ExcelWorkbook") && !layout_.excelWorkbook) {
+                Begin(name, offset, length, depth);
+            } else if (Is(name, kSpreadsheetNs, "Worksheet")) {
+                if (layout_.sheets.size() >= kMaxSheets) throw Error("シートが多すぎます");
+                WorksheetLayout sheet;
+                sheet.worksheet = MakeElement(name, offset, length);
+                sheet.optionsAnchor = offset + length;
+                for (const ooxml::XmlAttribute& a : attributes)
+                    if (a.name.local == "Name" && (a.name.ns == kSpreadsheetNs || a.name.ns.empty()))
+                        sheet.name = a.value;
+                layout_.sheets.push_back(std::move(sheet));
+                inWorksheet_ = true;
+            }
+        } else if (depth == 2 && inWorksheet_) {
+            if (Is(name, kExcelNs, "WorksheetOptions") && !layout_.sheets.back().options)
+                Begin(name, offset, length, depth);
+        }
+    }
+
+    void EndElement(const ooxml::XmlName& name, std::uint64_t offset, std::uint64_t length) override {
+        const int depth = --depth_;
+        if (captureDepth_ >= 0) {
+            const int level = depth - captureDepth_;
+            if (level <= kKeptLevels) {
+                Element& e = *open_[static_cast<std::size_t>(level)];
+                e.end = offset;  // for "<a/>", its end
+                e.endLength = length;
+                open_.resize(static_cast<std::size_t>(level));
+            }
+            if (level == 0) Finish();
+            return;
+        }
+        if (depth == 0) {
+            layout_.root.end = offset;
+            layout_.root.endLength = length;
+            if (!anchorSet_) layout_.excelWorkbookAnchor = layout_.root.end;
+        } else if (depth == 1 && inWorksheet_ && Is(name, kSpreadsheetNs, "Worksheet")) {
+            Element& w = layout_.sheets.back().worksheet;
+            w.end = offset;
+            w.endLength = length;
+            inWorksheet_ = false;
+        } else if (depth == 2 && inWorksheet_ &&
+                   (Is(name, kSpreadsheetNs, "Table") || Is(name, kSpreadsheetNs, "Names"))) {
+            layout_.sheets.back().optionsAnchor = offset + length;
+        }
+    }
+
+private:
+    void Begin(const ooxml::XmlName& name, std::uint64_t offset, std::uint64_t length, int depth) {
+        captureDepth_ = depth;
+        nodes_ = 1;
+        current_ = Region{};
+        current_.element = MakeElement(name, offset, length);
+        open_.assign(1, &current_.element);
+    }
+
+    void Capture(const ooxml::XmlName& name, std::uint64_t offset, std::uint64_t length, int depth) {
+        const int level = depth - captureDepth_;
+        if (level > kKeptLevels) return;
+        if (++nodes_ > kMaxViewElementNodes) throw Error("表示設定の要素が多すぎます");
+        Element* parent = open_[static_cast<std::size_t>(level - 1)];
+        parent->children.push_back(MakeElement(name, offset, length));
+        open_.push_back(&parent->children.back());
+    }
+
+    void Finish() {
+        captureDepth_ = -1;
+        open_.clear();
+        if (current_.element.Stop() - current_.element.start > kMaxViewElementBytes)
+            throw Error("表示設定の要素が大きすぎます");
+        if (current_.element.local == "ExcelWorkbook") {
+            layout_.excelWorkbook = std::move(current_);
+        } else {
+            layout_.sheets.back().options = std::move(current_);
+        }
+    }
+
+    WorkbookLayout& layout_;
+    int depth_ = 0;
+    int captureDepth_ = -1;
+    std::size_t nodes_ = 0;
+    bool anchorSet_ = false;
+    bool inWorksheet_ = false;
+    Region current_;
+    std::vector<Element*> open_;
+};
+
+void ReadRegionBytes(FileBytes& file, std::optional<Region>& region) {
+    if (!region) return;
+    const Element& e = region->element;
+    region->text = file.Read(e.start, e.Stop() - e.start);
+    region->blanks = file.BlanksBefore(e.start);
+}
+
+}  // namespace
+
+WorkbookLayout ReadLayout(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error("ファイルを読み込めません");
+    WorkbookLayout layout;
+    LayoutHandler handler(layout);
+    ooxml::XmlScanner scanner(handler);
+    CharRefFilter filter;
+    std::vector<char> buffer(64 * 1024);
+    bool first = true;
+    for (;;) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (first && IsUtf16(std::string_view(buffer.data(), got)))
+            throw Unsupported("UTF-16 で保存された XML スプレッドシートにはまだ対応していません");
+        first = false;
+        layout.size += got;
+        const bool last = got < buffer.size();
+        const std::string_view parsed = filter.Pass(buffer.data(), got, last);
+        scanner.Feed(parsed.data(), parsed.size(), last);
+        if (last) break;
+    }
+    if (in.bad()) throw Error("ファイルを読み込めません");
+
+    FileBytes file(path);
+    ReadRegionBytes(file, layout.excelWorkbook);
+    for (WorksheetLayout& sheet : layout.sheets) ReadRegionBytes(file, sheet.options);
+    return layout;
+}
+
+}  // namespace engine::spreadsheetml

@@ -1,0 +1,89 @@
+#include "engine/spreadsheetml/splice_writer.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/ooxml/error.h"
+#include "engine/ooxml/xml_scanner.h"
+#include "engine/spreadsheetml/char_refs.h"
+#include "engine/spreadsheetml/error.h"
+#include "platform/replacement_file.h"
+
+namespace engine::spreadsheetml {
+
+namespace {
+
+struct IgnoreElements : ooxml::XmlHandler {
+    void StartElement(const ooxml::XmlName&, std::span<const ooxml::XmlAttribute>, std::uint64_t,
+                      std::uint64_t) override {}
+    void EndElement(const ooxml::XmlName&, std::uint64_t, std::uint64_t) override {}
+};
+
+class CheckedOutput {
+public:
+    explicit CheckedOutput(const std::filesystem::path& path) : file_(path), scanner_(ignore_) {}
+
+    void Write(const char* data, std::size_t size) {
+        file_.Write(data, size);
+        Check(data, size, false);
+    }
+    void Commit() {
+        Check(nullptr, 0, true);
+        file_.Commit();
+    }
+
+private:
+    void Check(const char* data, std::size_t size, bool last) {
+        try {
+            const std::string_view parsed = filter_.Pass(data, size, last);
+            scanner_.Feed(parsed.data(), parsed.size(), last);
+        } catch (const ooxml::Error& e) {
+            throw Error(std::string("書き込む内容が XML として正しくないため中止しました（") + e.what() + "）");
+        }
+    }
+
+    platform::ReplacementFile file_;
+    IgnoreElements ignore_;
+    ooxml::XmlScanner scanner_;
+    CharRefFilter filter_;
+};
+
+}  // namespace
+
+void WriteSpliced(const std::filesystem::path& path, std::uint64_t size, std::vector<Splice> splices) {
+    // At one offset, what is inserted there goes before what is replaced
+    // from there (an element added after one whose neighbour is removed).
+    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
+        return a.offset != b.offset ? a.offset < b.offset : (a.length == 0) > (b.length == 0);
+    });
+    std::uint64_t end = 0;
+    for (const Splice& s : splices) {
+        if (s.offset < end || s.offset + s.length > size) throw Error("変更箇所が重なっています");
+        end = s.offset + s.length;
+    }
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error("ファイルを読み込めません");
+    CheckedOutput out(path);
+    std::vector<char> buffer(64 * 1024);
+    const auto copy = [&](std::uint64_t count, bool keep) {
+        while (count > 0) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
+            in.read(buffer.data(), static_cast<std::streamsize>(n));
+            if (static_cast<std::size_t>(in.gcount()) != n) throw Error("ファイルが途中で切れています");
+            if (keep) out.Write(buffer.data(), n);
+            count -= n;
+        }
+    };
+    std::uint64_t at = 0;
+    for (const Splice& s : splices) {
+        copy(s.offset - at, true);
+        out.Write(s.text.data(), s.text.size());
+        copy(s.length, false);
+        at = s.offset + s.length;
+    }
+    copy(size - at, true);
+    out.Commit();
+}
+
+}  // namespace engine::spreadsheetml

@@ -1,0 +1,78 @@
+#include "engine/spreadsheetml/spreadsheetml_document.h"
+
+#include "engine/ooxml/error.h"
+#include "engine/spreadsheetml/book_edits.h"
+#include "engine/spreadsheetml/error.h"
+#include "engine/spreadsheetml/file_bytes.h"
+#include "engine/spreadsheetml/layout_reader.h"
+#include "engine/spreadsheetml/sheet_options.h"
+#include "engine/spreadsheetml/splice_writer.h"
+#include "engine/spreadsheetml/workbook_options.h"
+
+namespace engine::spreadsheetml {
+
+namespace {
+
+[[noreturn]] void CannotOpen(const std::filesystem::path& path, const std::string& reason) {
+    throw Error("ブック「" + document::FileName(path) + "」を開けません: " + reason);
+}
+
+[[noreturn]] void CannotSave(const std::filesystem::path& path, const std::string& reason) {
+    throw Error("ブック「" + document::FileName(path) + "」を保存できません: " + reason);
+}
+
+}  // namespace
+
+model::WorkbookViews ReadViews(const WorkbookLayout& layout) {
+    model::WorkbookViews views;
+    views.windows = {ReadWindow(layout.excelWorkbook ? &*layout.excelWorkbook : nullptr)};
+    for (const WorksheetLayout& s : layout.sheets) {
+        const SheetState state = ReadSheetOptions(s.options ? &*s.options : nullptr);
+        model::Sheet sheet;
+        sheet.name = s.name;
+        sheet.visibility = state.visibility;
+        sheet.views = {state.view};
+        views.sheets.push_back(std::move(sheet));
+    }
+    return views;
+}
+
+SpreadsheetMlDocument::SpreadsheetMlDocument(std::filesystem::path path) : Document(std::move(path)) { Load(); }
+
+void SpreadsheetMlDocument::Load() {
+    stamp_ = document::FileStamp(path_);
+    try {
+        layout_ = ReadLayout(path_);
+    } catch (const ooxml::UnsafeXml& e) {
+        CannotOpen(path_, e.what());
+    } catch (const Unsupported& e) {
+        CannotOpen(path_, e.what());
+    } catch (const platform::Error& e) {
+        CannotOpen(path_, std::string("ファイルが壊れています（") + e.what() + "）");
+    }
+    if (layout_.sheets.empty()) CannotOpen(path_, "ファイルが壊れています（シートが 1 枚もありません）");
+    original_ = ReadViews(layout_);
+    views_ = original_;
+}
+
+void SpreadsheetMlDocument::Save() {
+    if (!Changed()) return;
+    document::CheckWritable(path_);
+    stamp_.CheckUnchanged(path_);
+    std::vector<Splice> splices;
+    try {
+        FileBytes file(path_);
+        splices = BookEdits(layout_, original_, views_, file);
+        if (!splices.empty()) WriteSpliced(path_, layout_.size, std::move(splices));
+    } catch (const platform::Error& e) {
+        CannotSave(path_, e.what());
+    }
+    // What is on disk now is the new starting point.
+    Load();
+}
+
+std::unique_ptr<document::Document> OpenSpreadsheetMlDocument(const std::filesystem::path& path) {
+    return std::make_unique<SpreadsheetMlDocument>(path);
+}
+
+}  // namespace engine::spreadsheetml

@@ -1,0 +1,41 @@
+#pragma once
+// Helpers for the XML Spreadsheet tests: temporary folders and files, the
+// tidy state set on the model directly, and Python's checks of our output.
+#include <filesystem>
+#include <string>
+
+#include "engine/model/workbook_views.h"
+
+namespace engine::spreadsheetml::testing {
+
+namespace fs = std::filesystem;
+
+fs::path CorpusDir();
+
+std::string ReadFile(const fs::path& p);
+void WriteFile(const fs::path& p, const std::string& data);
+
+// A fresh folder removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const fs::path& Path() const { return path_; }
+    fs::path Write(const std::string& name, const std::string& data) const;
+
+private:
+    fs::path path_;
+};
+
+// The state the tool leaves a workbook in: first sheet active and alone
+// selected, first tab shown, on every sheet A1 at the top left (below and
+// right of frozen panes), the normal view at 100%.
+void Tidy(model::WorkbookViews& book);
+
+// Has Python's xml.etree check, after the tests, that `after` holds the
+// same cells as `before` (every Table element) and that the two differ only
+// inside WorksheetOptions and ExcelWorkbook; with `tidy`, also that `after`
+// reads as tidy.
+void PythonCheckSameCells(const fs::path& before, const fs::path& after, bool tidy);
+
+}  // namespace engine::spreadsheetml::testing
