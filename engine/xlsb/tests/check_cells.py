@@ -1,0 +1,49 @@
+#!/usr/bin/python3
+"""Reads two binary workbooks with LibreOffice, every sheet exported as CSV,
+and fails unless both give the same sheets with the same cells.
+
+usage: check_cells.py BEFORE.xlsb AFTER.xlsb"""
+import os
+import subprocess
+import sys
+import tempfile
+
+# Comma-separated, UTF-8, every sheet to its own file (the last field, -1).
+CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"
+
+
+def convert(paths, out):
+    """Both workbooks in one run of LibreOffice (its start is the slow part)."""
+    profile = tempfile.mkdtemp(prefix="lo-profile-")
+    subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to", CSV_FILTER,
+                    "--outdir", out, *paths], check=True, capture_output=True, timeout=600)
+
+
+def sheets(path, out):
+    """{sheet name: CSV text} as LibreOffice read the workbook."""
+    stem = os.path.splitext(os.path.basename(path))[0] + "-"
+    result = {}
+    for name in os.listdir(out):
+        if name.startswith(stem):
+            with open(os.path.join(out, name), encoding="utf-8") as f:
+                result[name[len(stem):]] = f.read()
+    if not result:
+        sys.exit(f"LibreOffice did not read {path}")
+    return result
+
+
+def main():
+    out = tempfile.mkdtemp(prefix="xlsb-cells-")
+    paths = [os.path.abspath(p) for p in sys.argv[1:3]]
+    convert(paths, out)
+    before, after = sheets(paths[0], out), sheets(paths[1], out)
+    if sorted(before) != sorted(after):
+        sys.exit(f"sheets differ: {sorted(before)} / {sorted(after)}")
+    for name in before:
+        if before[name] != after[name]:
+            sys.exit(f"cells of {name} differ")
+    print(f"{len(before)} sheets, {sum(len(t) for t in before.values())} bytes of cells, all the same")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,155 @@
+#include "engine/xlsb/xlsb_document.h"
+
+#include <map>
+
+#include "engine/ooxml/error.h"
+#include "engine/ooxml/package.h"
+#include "engine/ooxml/relationships.h"
+#include "engine/xlsb/binary_index.h"
+#include "engine/xlsb/error.h"
+#include "engine/xlsb/record_stream.h"
+#include "engine/xlsb/sheet_edit.h"
+#include "engine/zip/zip.h"
+
+namespace engine::xlsb {
+
+namespace {
+
+constexpr std::size_t kMaxWorkbookPart = 16u << 20;
+constexpr std::size_t kMaxRelationships = 16u << 20;
+constexpr std::size_t kMaxIndexPart = 64u << 20;
+
+std::optional<model::SheetKind> KindOf(std::string_view relationshipType) {
+    const std::string_view tail = ooxml::TypeTail(relationshipType);
+    if (tail == "worksheet") return model::SheetKind::Worksheet;
+    if (tail == "chartsheet") return model::SheetKind::Chartsheet;
+    if (tail == "dialogsheet") return model::SheetKind::Dialogsheet;
+    if (tail == "xlMacrosheet" || tail == "xlIntlMacrosheet" || tail == "macrosheet") return model::SheetKind::Macrosheet;
+    return std::nullopt;
+}
+
+std::map<std::string, ooxml::Relationship> RelationshipsOf(const zip::Archive& archive, const std::string& part) {
+    std::map<std::string, ooxml::Relationship> byId;
+    if (const zip::Entry* rels = archive.Find(ooxml::RelationshipsPartName(part)))
+        for (ooxml::Relationship& r : ooxml::ReadRelationships(archive.ReadAll(*rels, kMaxRelationships)))
+            byId.emplace(r.id, std::move(r));
+    return byId;
+}
+
+// The sheet part's binary index, if it has one in the package.
+std::optional<std::string> IndexPartOf(const zip::Archive& archive, const std::string& sheetPart) {
+    for (const auto& [id, r] : RelationshipsOf(archive, sheetPart)) {
+        if (r.external || ooxml::TypeTail(r.type) != "xlBinaryIndex") continue;
+        if (const zip::Entry* e = archive.Find(ooxml::ResolveTarget(sheetPart, r.target))) return e->name;
+    }
+    return std::nullopt;
+}
+
+// Reads one part, naming it in any failure.
+template <class F>
+auto ReadPart(const std::string& part, F read) {
+    try {
+        return read();
+    } catch (const zip::Error&) {
+        throw;
+    } catch (const platform::Error& e) {
+        throw Error("部品 " + part + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+XlsbDocument::XlsbDocument(std::filesystem::path path) : Document(std::move(path)) { Load(); }
+
+XlsbDocument::~XlsbDocument() = default;
+
+void XlsbDocument::Load() {
+    const std::string file = document::FileName(path_);
+    try {
+        stamp_ = document::FileStamp(path_);
+        archive_ = std::make_unique<zip::Archive>(path_);
+        const ooxml::WorkbookLocation location = ooxml::LocateWorkbook(*archive_);
+        if (location.kind != ooxml::PackageKind::BinaryWorkbook) throw Error("バイナリ形式のブックではありません");
+        const zip::Entry* entry = archive_->Find(location.part);
+        if (!entry) throw Error("ブックの部品 " + location.part + " がありません");
+        workbook_ = ReadPart(location.part, [&] {
+            return ReadWorkbookPart(archive_->ReadAll(*entry, kMaxWorkbookPart), entry->name);
+        });
+        if (workbook_.sheets.empty()) throw Error("シートが 1 枚もありません");
+
+        model::WorkbookViews book = WorkbookModel(workbook_);
+        const auto relationships = RelationshipsOf(*archive_, workbook_.name);
+        sheets_.clear();
+        indexParts_.clear();
+        for (std::size_t i = 0; i < workbook_.sheets.size(); ++i) {
+            const BundleSheet& s = workbook_.sheets[i];
+            const auto it = relationships.find(s.relationshipId);
+            if (it == relationships.end() || it->second.external)
+                throw Error("シート「" + s.name + "」の参照先がありません");
+            const auto kind = KindOf(it->second.type);
+            if (!kind) throw Error("シート「" + s.name + "」の種類が分かりません");
+            const zip::Entry* part = archive_->Find(ooxml::ResolveTarget(workbook_.name, it->second.target));
+            if (!part) throw Error("シート「" + s.name + "」の部品がありません");
+            sheets_.push_back(ReadPart(part->name, [&] {
+                const auto reader = archive_->Open(*part);
+                RecordStream stream([&](char* b, std::size_t n) { return reader->Read(b, n); }, kMaxSheetPrefix);
+                return ReadSheetPart(stream, part->name, *kind);
+            }));
+            indexParts_.push_back(IndexPartOf(*archive_, part->name));
+            model::Sheet sheet = SheetModel(sheets_.back(), book.windows.size());
+            sheet.name = book.sheets[i].name;
+            sheet.visibility = book.sheets[i].visibility;
+            book.sheets[i] = std::move(sheet);
+        }
+        original_ = book;
+        views_ = std::move(book);
+    } catch (const zip::Error& e) {
+        throw Error("ブック「" + file + "」を開けません: ファイルが壊れています（" + e.what() + "）");
+    } catch (const platform::Error& e) {
+        throw Error("ブック「" + file + "」を開けません: ファイルが壊れています（" + e.what() + "）");
+    }
+}
+
+void XlsbDocument::Save() {
+    if (!Changed()) return;
+    const std::string file = document::FileName(path_);
+    std::vector<zip::Replacement> changes;
+    try {
+        if (auto edit = WorkbookPartEdit(workbook_, original_, views_))
+            changes.push_back({workbook_.name, std::move(edit->newPrefix), edit->oldPrefixLength});
+        for (std::size_t i = 0; i < sheets_.size() && i < views_.sheets.size(); ++i) {
+            auto edit = SheetPartEdit(sheets_[i], original_.sheets[i], views_.sheets[i]);
+            if (!edit) continue;
+            const std::int64_t delta = static_cast<std::int64_t>(edit->newPrefix.size()) -
+                                       static_cast<std::int64_t>(edit->oldPrefixLength);
+            if (delta != 0 && indexParts_[i]) {
+                const zip::Entry* index = archive_->Find(*indexParts_[i]);
+                std::string moved = ReadPart(index->name, [&] {
+                    return MoveIndexOffsets(archive_->ReadAll(*index, kMaxIndexPart), edit->oldPrefixLength, delta);
+                });
+                changes.push_back({index->name, std::move(moved), index->uncompressedSize});
+            }
+            changes.push_back({sheets_[i].name, std::move(edit->newPrefix), edit->oldPrefixLength});
+        }
+    } catch (const platform::Error& e) {
+        throw Error("ブック「" + file + "」を保存できません: " + e.what());
+    }
+    if (changes.empty()) return;
+
+    document::CheckWritable(path_);
+    stamp_.CheckUnchanged(path_);
+    try {
+        zip::Rewrite(*archive_, changes, path_);
+    } catch (const platform::Error& e) {
+        throw Error("ブック「" + file + "」を保存できません: " + e.what());
+    }
+    // What is on disk now is the new starting point.
+    archive_.reset();
+    Load();
+}
+
+std::unique_ptr<document::Document> OpenXlsbDocument(const std::filesystem::path& path) {
+    return std::make_unique<XlsbDocument>(path);
+}
+
+}  // namespace engine::xlsb
