@@ -38,9 +38,11 @@ void ElementEditor::Apply(const Element& parent, const std::vector<NamedState>& 
         if (b && b->value == a.value) continue;
         const Element* existing = parent.Child(a.name);
         if (!a.value) {
-            if (existing) {
-                Remove(*existing);
-                removed.push_back(existing);
+            // Every copy: a second <Selected/> would still select the sheet.
+            for (const Element& c : parent.children) {
+                if (c.ns != kExcelNs || c.local != a.name) continue;
+                Remove(c);
+                removed.push_back(&c);
             }
         } else if (existing) {
             Set(*existing, *a.value);

@@ -1,5 +1,6 @@
 #include "engine/spreadsheetml/layout_reader.h"
 
+#include <cctype>
 #include <fstream>
 #include <vector>
 
@@ -112,7 +113,7 @@ private:
     void Capture(const ooxml::XmlName& name, std::uint64_t offset, std::uint64_t length, int depth) {
         const int level = depth - captureDepth_;
         if (level > kKeptLevels) return;
-        if (++nodes_ > kMaxViewElementNodes) throw Error("表示設定の要素が多すぎます");
+        if (++nodes_ > kMaxViewElementNodes || ++allNodes_ > kMaxViewNodes) throw Error("表示設定の要素が多すぎます");
         Element* parent = open_[static_cast<std::size_t>(level - 1)];
         parent->children.push_back(MakeElement(name, offset, length));
         open_.push_back(&parent->children.back());
@@ -121,8 +122,9 @@ private:
     void Finish() {
         captureDepth_ = -1;
         open_.clear();
-        if (current_.element.Stop() - current_.element.start > kMaxViewElementBytes)
-            throw Error("表示設定の要素が大きすぎます");
+        const std::uint64_t size = current_.element.Stop() - current_.element.start;
+        allBytes_ += size;
+        if (size > kMaxViewElementBytes || allBytes_ > kMaxViewBytes) throw Error("表示設定の要素が大きすぎます");
         if (current_.element.local == "ExcelWorkbook") {
             layout_.excelWorkbook = std::move(current_);
         } else {
@@ -134,11 +136,31 @@ private:
     int depth_ = 0;
     int captureDepth_ = -1;
     std::size_t nodes_ = 0;
+    std::size_t allNodes_ = 0;
+    std::uint64_t allBytes_ = 0;
     bool anchorSet_ = false;
     bool inWorksheet_ = false;
     Region current_;
     std::vector<Element*> open_;
 };
+
+// expat reads UTF-8, UTF-16, US-ASCII and Latin-1 by itself; Excel writes
+// UTF-8. Anything else is refused before parsing, with its name.
+void CheckEncoding(std::string_view head) {
+    if (head.substr(0, 5) != "<?xml") return;
+    const std::string_view declaration = head.substr(0, head.find("?>"));
+    const auto at = declaration.find("encoding");
+    if (at == std::string_view::npos) return;
+    const auto open = declaration.find_first_of("\"'", at);
+    if (open == std::string_view::npos) return;
+    const auto close = declaration.find(declaration[open], open + 1);
+    if (close == std::string_view::npos) return;
+    std::string name(declaration.substr(open + 1, close - open - 1));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "utf-8" || name == "us-ascii" || name == "iso-8859-1") return;
+    throw Unsupported("文字コード「" + std::string(declaration.substr(open + 1, close - open - 1)) +
+                      "」で保存された XML スプレッドシートにはまだ対応していません");
+}
 
 void ReadRegionBytes(FileBytes& file, std::optional<Region>& region) {
     if (!region) return;
@@ -163,6 +185,7 @@ WorkbookLayout ReadLayout(const std::filesystem::path& path) {
         const auto got = static_cast<std::size_t>(in.gcount());
         if (first && IsUtf16(std::string_view(buffer.data(), got)))
             throw Unsupported("UTF-16 で保存された XML スプレッドシートにはまだ対応していません");
+        if (first) CheckEncoding(std::string_view(buffer.data(), got).substr(got >= 3 && buffer[0] == '\xEF' ? 3 : 0));
         first = false;
         layout.size += got;
         const bool last = got < buffer.size();

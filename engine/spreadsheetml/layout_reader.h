@@ -10,9 +10,12 @@ namespace engine::spreadsheetml {
 inline constexpr std::size_t kMaxSheets = 65536;
 inline constexpr std::size_t kMaxViewElementBytes = 1u << 20;
 inline constexpr std::size_t kMaxViewElementNodes = 10000;
+// For all view elements together: a file of many sheets stays bounded too.
+inline constexpr std::size_t kMaxViewBytes = 16u << 20;
+inline constexpr std::size_t kMaxViewNodes = 200000;
 
-// Raises ooxml::Error (malformed or refused XML) or Error (not this format,
-// limits exceeded).
+// Raises ooxml::Error (malformed or refused XML), Unsupported (not this
+// format, an encoding other than UTF-8 or Latin-1) or Error (limits exceeded).
 WorkbookLayout ReadLayout(const std::filesystem::path& path);
 
 }  // namespace engine::spreadsheetml

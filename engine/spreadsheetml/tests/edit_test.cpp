@@ -162,7 +162,7 @@ TEST(Edit, EachViewElementIsChangedInsertedOrRemovedInPlace) {
 }
 
 TEST(Edit, MissingViewElementsAreInsertedWhereTheFormatPutsThem) {
-    const std::string book = "<?xml version=\"1.0\"?>\r\n"
+    const std::string book = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n"
                              "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\r\n"
                              " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\r\n"
                              " <Styles/>\r\n"
@@ -215,6 +215,12 @@ TEST(Edit, ASelectionTheModelCannotExpressIsKeptWhenTheActiveCellMoves) {
     const std::string book = Replaced(kBook, {{"R40C6:R41C7", "R[-1]C:R[2]C"}});
     const std::string saved = Edited(book, [](WorkbookViews& b) { View(b, 1).selections[0].activeCell = {1, 1}; });
     EXPECT_EQ(saved, Replaced(book, {{"\n     <ActiveRow>39</ActiveRow>\n     <ActiveCol>5</ActiveCol>", ""}}));
+}
+
+TEST(Edit, EveryCopyOfAnElementIsRemoved) {
+    const std::string book = Replaced(kBook, {{"   <Selected/>\n", "   <Selected/>\n   <Selected/>\n"}});
+    const std::string saved = Edited(book, [](WorkbookViews& b) { View(b, 1).tabSelected = false; });
+    EXPECT_EQ(saved, Replaced(book, {{"\n   <Selected/>\n   <Selected/>", ""}}));
 }
 
 TEST(Edit, AValueInAnEmptyElementReplacesIt) {

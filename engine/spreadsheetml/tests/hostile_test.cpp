@@ -48,6 +48,7 @@ TEST(Hostile, UnreadableFilesAreRefusedWithTheirName) {
         {"another root", "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:example\"/>", "XML スプレッドシートではありません"},
         {"no sheet", kRoot + "</Workbook>", "シートが 1 枚もありません"},
         {"UTF-16", utf16, "UTF-16"},
+        {"Shift_JIS", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + Book(""), "文字コード「Shift_JIS」"},
         {"huge view element", Book("<!--" + std::string(2u << 20, 'x') + "-->"), "表示設定の要素が大きすぎます"},
         {"endless view elements", Book(Repeat("<Unknown/>", 20000)), "表示設定の要素が多すぎます"},
     };

@@ -92,6 +92,15 @@ TEST(Reader, ReadsEveryViewElementIntoTheModel) {
     EXPECT_FALSE(doc.Changed());
 }
 
+TEST(Reader, ReadsLatin1Names) {
+    TempDir dir;
+    SpreadsheetMlDocument doc(dir.Write(
+        "book.xls", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:"
+                    "spreadsheet\" xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"Caf\xE9\"/>"
+                    "</Workbook>"));
+    EXPECT_EQ(doc.Views().sheets.at(0).name, "Caf\xC3\xA9");
+}
+
 TEST(Reader, ReadsExcelsFrozenPanes) {
     SpreadsheetMlDocument doc(CorpusDir() / "sheetjs-freeze.xml");
     const WorkbookViews& book = doc.Views();
