@@ -1,23 +1,11 @@
 #pragma once
-// What a file is, told by its content rather than its name, and where an
-// OOXML package keeps its workbook part.
+// Where an OOXML package keeps its workbook part, and which kind it is.
 #include <filesystem>
 #include <string>
 
 #include "engine/zip/archive.h"
 
 namespace engine::ooxml {
-
-enum class FileKind {
-    Zip,                // a ZIP archive: look inside (LocateWorkbook)
-    EncryptedPackage,   // compound file with EncryptionInfo and EncryptedPackage
-    LegacyWorkbook,     // compound file with a Workbook or Book stream (.xls)
-    DamagedCompound,    // compound file whose directory cannot be read
-    NotWorkbook,
-};
-
-// Raises ooxml::Error when the file cannot be read at all.
-FileKind SniffFile(const std::filesystem::path& path);
 
 enum class PackageKind { XmlWorkbook, BinaryWorkbook, NotWorkbook };
 

@@ -50,33 +50,20 @@ ChunkReader ReaderOf(zip::PartReader& reader) {
 
 }  // namespace
 
-WorkbookDocument::WorkbookDocument(std::filesystem::path path) : Document(std::move(path)) { Load(); }
+WorkbookDocument::WorkbookDocument(std::filesystem::path path, std::unique_ptr<zip::Archive> archive)
+    : Document(std::move(path)), archive_(std::move(archive)) {
+    Load();
+}
 
 WorkbookDocument::~WorkbookDocument() = default;
 
 void WorkbookDocument::Load() {
-    FileKind kind;
-    try {
-        kind = SniffFile(path_);
-    } catch (const Error& e) {
-        CannotOpen(path_, e.what());
-    }
-    switch (kind) {
-        case FileKind::Zip: break;
-        case FileKind::EncryptedPackage: CannotOpen(path_, "パスワードで保護（暗号化）されたブックです");
-        case FileKind::LegacyWorkbook:
-            CannotOpen(path_, "Excel 97-2003 形式（.xls）のブックです。この形式にはまだ対応していません");
-        case FileKind::DamagedCompound: CannotOpen(path_, "ファイルが壊れています（複合ファイルの構造が読めません）");
-        case FileKind::NotWorkbook: CannotOpen(path_, "Excel のブックではありません");
-    }
-
     try {
         stamp_ = document::FileStamp(path_);
-        archive_ = std::make_unique<zip::Archive>(path_);
+        if (!archive_) archive_ = std::make_unique<zip::Archive>(path_);
         const WorkbookLocation location = LocateWorkbook(*archive_);
         if (location.kind == PackageKind::NotWorkbook) CannotOpen(path_, "Excel のブックではありません");
-        if (location.kind == PackageKind::BinaryWorkbook)
-            CannotOpen(path_, "バイナリ形式（.xlsb）のブックです。この形式にはまだ対応していません");
+        if (location.kind == PackageKind::BinaryWorkbook) CannotOpen(path_, "バイナリ形式（.xlsb）のブックです");
 
         workbook_ = ReadPart(location.part, [&] {
             const auto reader = archive_->Open(*archive_->Find(location.part));

@@ -10,18 +10,15 @@
 #include "engine/document/document.h"
 #include "engine/document/save_checks.h"
 #include "engine/ooxml/views_model.h"
-
-namespace engine::zip {
-class Archive;
-}
+#include "engine/zip/archive.h"
 
 namespace engine::ooxml {
 
 class WorkbookDocument : public document::Document {
 public:
     // Raises ooxml::Error with a message naming the file and the reason:
-    // not a workbook, encrypted, binary, damaged.
-    explicit WorkbookDocument(std::filesystem::path path);
+    // not an OOXML workbook, damaged. `archive`: the package already opened.
+    explicit WorkbookDocument(std::filesystem::path path, std::unique_ptr<zip::Archive> archive = nullptr);
     ~WorkbookDocument() override;
 
     // Raises ooxml::Error naming the file when the file may not be written

@@ -37,36 +37,5 @@ TEST(WorkbookDocument, OpensEveryKindOfOoxmlWorkbook) {
     }
 }
 
-TEST(WorkbookDocument, FilesItCannotEditGiveTheReason) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tidybook-package-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(std::rand()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "text.xlsx") << "just some text, not a workbook\n";
-    const struct {
-        std::filesystem::path file;
-        const char* reason;
-    } cases[] = {
-        {kCorpus / "calamine-pass_protected.xlsx", "パスワードで保護"},
-        {kCorpus / "sheetjs-BlankSheetTypes.xlsb", "バイナリ形式（.xlsb）"},
-        {kCorpus / "sheetjs-BlankSheetTypes.xls", "Excel 97-2003 形式（.xls）"},
-        {kCorpus / "calamine-too_small.xls", "Excel のブックではありません"},
-        {kCorpus / "openpyxl-null_file.xlsx", "Excel のブックではありません"},
-        {dir / "text.xlsx", "Excel のブックではありません"},
-        {kCorpus / "poi-xlsx-corrupted.xlsx", "ファイルが壊れています"},
-        {dir / "missing.xlsx", "読み込めません"},
-    };
-    for (const auto& c : cases) {
-        try {
-            WorkbookDocument doc(c.file);
-            ADD_FAILURE() << c.file << " opened";
-        } catch (const Error& e) {
-            const std::string message = e.what();
-            const auto name = c.file.filename().string();
-            EXPECT_EQ(message.rfind("ブック「" + name + "」を開けません: ", 0), 0u) << message;
-            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        }
-    }
-    std::filesystem::remove_all(dir);
-}
-
 }  // namespace
 }  // namespace engine::ooxml
