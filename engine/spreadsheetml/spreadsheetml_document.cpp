@@ -59,16 +59,23 @@ void SpreadsheetMlDocument::Save() {
     if (!Changed()) return;
     document::CheckWritable(path_);
     stamp_.CheckUnchanged(path_);
-    std::vector<Splice> splices;
+    bool written = false;
     try {
+        if (layoutStale_) layout_ = ReadLayout(path_);
+        layoutStale_ = false;
         FileBytes file(path_);
-        splices = BookEdits(layout_, original_, views_, file);
-        if (!splices.empty()) WriteSpliced(path_, layout_.size, std::move(splices));
+        std::vector<Splice> splices = BookEdits(layout_, original_, views_, file);
+        written = !splices.empty();
+        if (written) WriteSpliced(path_, layout_.size, std::move(splices));
     } catch (const platform::Error& e) {
         CannotSave(path_, e.what());
     }
     // What is on disk now is the new starting point.
-    Load();
+    if (written) {
+        stamp_ = document::FileStamp(path_);
+        layoutStale_ = true;
+    }
+    original_ = views_;
 }
 
 std::unique_ptr<document::Document> OpenSpreadsheetMlDocument(const std::filesystem::path& path) {

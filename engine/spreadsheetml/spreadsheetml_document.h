@@ -23,6 +23,9 @@ private:
     void Load();
 
     WorkbookLayout layout_;
+    // After a save the layout is the old file's; it is read again only if
+    // there is a further save (reading it is a pass over the whole file).
+    bool layoutStale_ = false;
     document::FileStamp stamp_;
 };
 

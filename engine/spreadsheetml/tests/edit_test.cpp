@@ -217,6 +217,20 @@ TEST(Edit, ASelectionTheModelCannotExpressIsKeptWhenTheActiveCellMoves) {
     EXPECT_EQ(saved, Replaced(book, {{"\n     <ActiveRow>39</ActiveRow>\n     <ActiveCol>5</ActiveCol>", ""}}));
 }
 
+TEST(Edit, ASecondSaveEditsTheSavedFile) {
+    TempDir dir;
+    const auto path = dir.Write("book.xls", kBook);
+    SpreadsheetMlDocument doc(path);
+    View(doc.Views(), 0).topLeft = {};
+    doc.Save();
+    View(doc.Views(), 0).topLeft.column = 2;
+    View(doc.Views(), 1).zoom = View(doc.Views(), 1).zoomPageBreak = 60;
+    doc.Save();
+    EXPECT_EQ(ReadFile(path), Replaced(kBook, {{"<TopRowVisible>8</TopRowVisible>", "<LeftColumnVisible>1</LeftColumnVisible>"},
+                                               {"<PageBreakZoom>70<", "<PageBreakZoom>60<"}}));
+    EXPECT_EQ(SpreadsheetMlDocument(path).Views(), doc.Views());
+}
+
 TEST(Edit, EveryCopyOfAnElementIsRemoved) {
     const std::string book = Replaced(kBook, {{"   <Selected/>\n", "   <Selected/>\n   <Selected/>\n"}});
     const std::string saved = Edited(book, [](WorkbookViews& b) { View(b, 1).tabSelected = false; });
