@@ -9,6 +9,7 @@ usage: cfb_tool.py make FIXTURES CORPUS   listings of the corpus by xlrd, genera
                                           (version 3) and by the reader below, with a sound structure;
                                           with ORIGINAL, its directory must be ORIGINAL's but for the
                                           start and size of the stream EDITED and of the mini stream
+       cfb_tool.py cells FILE ORIGINAL    xlrd opens both as workbooks with the same cells
 
 xlrd's reader places sectors after a 512-byte header whatever the sector size, so version 4 files are
 read by the small reader here only."""
@@ -450,10 +451,26 @@ def check(file, prefix, original=None, edited=None):
     print("ok")
 
 
+def cells(file, original):
+    """xlrd opens FILE as a workbook with the same sheets and cell values as ORIGINAL."""
+    import io
+    import xlrd
+
+    def read(path):
+        book = xlrd.open_workbook(path, logfile=io.StringIO())
+        return [(s.name, [s.row_values(r) for r in range(s.nrows)]) for s in book.sheets()]
+    got, want = read(file), read(original)
+    if got != want:
+        raise SystemExit("the workbooks' cells differ")
+    print("ok")
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "check":
         check(*sys.argv[2:6])
+    elif sys.argv[1] == "cells":
+        cells(sys.argv[2], sys.argv[3])
     else:
         raise SystemExit(__doc__)

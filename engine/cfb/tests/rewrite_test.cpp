@@ -176,6 +176,28 @@ TEST(Rewrite, CrossingTheMiniStreamCutoff) {
     }
 }
 
+// Bytes after the last sheet's end are ignored by workbook readers: xlrd
+// must find the same cells after the stream moved out of the mini stream or
+// grew past its sectors.
+TEST(Rewrite, WorkbooksStayReadable) {
+    struct Case {
+        const char* file;
+        std::size_t grow;
+    };
+    for (const Case& c : {Case{"poi-45761.xls", 3000}, Case{"poi-44593.xls", 70000}}) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        const fs::path copy = dir.Copy(CorpusDir() / c.file);
+        {
+            CompoundFile source(copy);
+            const std::uint32_t wb = *source.FindRootStream("Workbook");
+            RewriteStream(source, wb, {{source.Entries()[wb].size, 0, std::string(c.grow, '\0')}}, copy);
+        }
+        tidybook::testing::PythonCheck check(ChecksDir(), c.file);
+        check.Expect(ToolScript().string(), {"cells", check.Add(copy, "result.xls"), check.Add(CorpusDir() / c.file, "original.xls")});
+    }
+}
+
 TEST(Rewrite, Version3SizeHighHalfWrittenZero) {
     // The check after the tests looks at the stored high half.
     Rewrite(Generated("v3-junk-high-size.cfb"), "Workbook", {{0, 0, "grown"}});
