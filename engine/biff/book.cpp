@@ -122,6 +122,12 @@ model::WorkbookViews ReadBook(const WorkbookStream& stream) {
     for (const RecordRef& w : stream.windows) book.windows.push_back(ReadWindow1(w.payload));
     if (book.windows.empty()) book.windows.emplace_back();
     if (stream.sheets.empty()) throw Error("シートが 1 枚もありません");
+    // Two sheets on one substream would have their views written twice.
+    std::vector<std::uint32_t> positions;
+    for (const BoundSheet& entry : stream.sheets) positions.push_back(entry.position);
+    std::sort(positions.begin(), positions.end());
+    if (std::adjacent_find(positions.begin(), positions.end()) != positions.end())
+        throw Error("2 枚のシートが同じ位置を指しています");
     for (const BoundSheet& entry : stream.sheets) {
         const Substream& sub = SheetStream(stream, entry);
         if (stream.version == Biff::V5 && sub.type == dt::kVbModule)

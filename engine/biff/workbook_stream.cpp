@@ -134,7 +134,6 @@ private:
         const std::string bof = reader_.Payload(bofHeader);
         Substream sub;
         sub.bof = bofHeader.offset;
-        sub.version = GetU16(bof, 0);
         sub.type = GetU16(bof, 2);
 
         std::uint64_t offset = bofHeader.End();

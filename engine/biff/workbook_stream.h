@@ -48,7 +48,6 @@ struct ViewBlock {
 
 struct Substream {
     std::uint64_t bof = 0;
-    std::uint16_t version = 0;  // BOF.vers
     std::uint16_t type = 0;     // BOF.dt
     std::uint64_t eof = 0;      // offset of its EOF record
     bool dialog = false;        // WSBOOL.fDialog

@@ -3,6 +3,8 @@
 // records grow or shrink.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/biff/book.h"
 #include "engine/biff/record_ids.h"
 #include "memory_stream.h"
@@ -194,6 +196,13 @@ TEST(Book, RefusesWhatTheFormatCannotHold) {
     refused([](model::WorkbookViews& b) { b.sheets[0].name = "Other"; });
     refused([](model::WorkbookViews& b) { b.windows.push_back({}); });
 
+    // Two sheets on one substream.
+    std::string shared = Sample();
+    const std::size_t first = 20 + kWindow1.size(), second = first + 4 + 8 + 5;  // after BOF, WINDOW1, "Cover"
+    ASSERT_EQ(shared.substr(second, 2), U16(rt::kBoundSheet));
+    shared.replace(second + 4, 4, shared.substr(first + 4, 4));
+    EXPECT_THROW(Opened{shared}, Error);
+
     const std::string window1 = Record(rt::kWindow1, Hex("0000 0000 0040 0020 3800 0000 0000 0100 5802"));
     Opened biff5(BuildStream({window1}, {{"A", dt::kWorksheet, 0, {Record(rt::kWindow2, Hex("b606 0000 0000 0000 0000")), kA1}}},
                              Biff::V5));
@@ -223,6 +232,41 @@ TEST(Book, Biff5IndexOffsetsMove) {
     const std::string out = book.Edited(tidy);
     EXPECT_EQ(out.size() + 6, bytes.size());
     EXPECT_EQ(CheckOffsets(out, Biff::V5), "");
+}
+
+}  // namespace
+}  // namespace engine::biff
+
+namespace engine::biff {
+namespace {
+
+// Damaged streams: bytes changed at random or cut short. Each is refused
+// with biff::Error or read, tidied and written; never anything else.
+TEST(Book, DamagedStreamsAreRefusedOrHandled) {
+    const std::string sample = Sample();
+    std::mt19937 random(20261216);
+    int refused = 0, written = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string bytes = sample;
+        if (round % 5 == 0) {
+            bytes.resize(random() % bytes.size());
+        } else {
+            for (int n = 1 + random() % 4; n > 0; --n) bytes[random() % bytes.size()] = static_cast<char>(random());
+        }
+        try {
+            Opened book(bytes);
+            model::WorkbookViews tidy = book.views;
+            Tidy(tidy);
+            const std::string out = book.Edited(tidy);
+            Opened again(out);  // what we write, we read back
+            ++written;
+        } catch (const Error&) {
+            ++refused;
+        }
+    }
+    // Both paths were taken: the damage reached the checks and the writer.
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(written, 100);
 }
 
 }  // namespace
