@@ -83,5 +83,8 @@ struct StreamEdit {
 // the target is untouched.
 void RewriteStream(const CompoundFile& source, std::uint32_t entry, const std::vector<StreamEdit>& edits,
                    const std::filesystem::path& target);
+// When `target` is the source's own file, `source` lets go of it just before
+// the replacement (Windows cannot replace an open file) and refuses to read
+// from then on, even if the replacement then fails: open the file again.
 
 }  // namespace engine::cfb

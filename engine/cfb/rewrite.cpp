@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "compound_file.h"
@@ -18,8 +19,6 @@ void RewriteStream(const CompoundFile& source, std::uint32_t entry, const std::v
     const detail::Layout layout =
         detail::PlanRewrite(file, entry, edited->Size(), edited->DirtyBegin(), edited->DirtyEnd());
     auto image = std::make_shared<detail::FileImage>(file, layout, edited);
-    // What will be written is read back through the reader before any of it is written.
-    detail::VerifyRewrite(file, entry, *edited, image);
 
     platform::ReplacementFile out(target);
     constexpr std::size_t kBlock = 1 << 20;
@@ -29,6 +28,18 @@ void RewriteStream(const CompoundFile& source, std::uint32_t entry, const std::v
         image->ReadAt(at, block.data(), n);
         out.Write(block.data(), n);
     }
+    // The written file is read back through the reader. Where the system lets
+    // nobody read it before it is committed (Windows), the image it was
+    // written from is read instead.
+    std::shared_ptr<detail::Source> written = image;
+    std::ifstream probe(out.TemporaryPath(), std::ios::binary);
+    if (probe) {
+        probe.close();
+        written = std::make_shared<detail::FileSource>(out.TemporaryPath());
+        if (written->Size() != image->Size()) throw Error("書き込んだ複合ファイルを確かめられませんでした");
+    }
+    detail::VerifyRewrite(file, entry, *edited, written);
+    written.reset();
     // The original may be replaced only once nobody holds it open (Windows).
     std::error_code ec;
     if (std::filesystem::equivalent(source.Path(), target, ec)) file.file->Close();

@@ -307,7 +307,8 @@ def generated_files():
     """Generated valid files: name -> (version, streams)."""
     return {
         "v4-mixed.cfb": (4, {"Workbook": pattern(9000, 1), "Small": pattern(100, 2),
-                             "Storage/Inner": pattern(5000, 3), "Storage/Tiny": pattern(70, 4), "Empty": b""}),
+                             "Storage/Inner": pattern(5000, 3), "Storage/Tiny": pattern(70, 4), "Empty": b"",
+                             "表/記号\U0001D11E": pattern(90, 16)}),
         "v4-mini-workbook.cfb": (4, {"Workbook": pattern(3000, 5), "\x05SummaryInformation": pattern(200, 6)}),
         "v3-mixed.cfb": (3, {"Workbook": pattern(9000, 7), "Small": pattern(100, 8), "Storage/Inner": pattern(5000, 9)}),
         "v3-mini-workbook.cfb": (3, {"Workbook": pattern(4000, 10), "Other": pattern(300, 11)}),
