@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
 #include <random>
+#include <set>
 
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -19,13 +23,66 @@ namespace platform {
 
 namespace {
 
+// Seeded once per thread: the system's random source costs a system call per
+// draw, and the name only has to be unlikely to exist (creation is exclusive).
 std::string RandomSuffix() {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::random_device rd;
+    thread_local std::mt19937_64 generator{(static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
+                                           std::random_device{}()};
     std::string s;
-    for (int i = 0; i < 12; ++i) s.push_back(digits[rd() % 36]);
+    for (int i = 0; i < 12; ++i) s.push_back(digits[generator() % 36]);
     return s;
 }
+
+#ifndef _WIN32
+// Folders with renames not yet flushed. Flushing a folder once after many
+// renames is as safe as after each: until the flush, a system crash can only
+// bring back a file's previous name, which still points to its intact
+// original (the rename never touches the original's data); the new content
+// itself was flushed before the rename. The wait is bounded: a Commit a second
+// or more after the oldest waiting rename flushes, as does a normal exit.
+class PendingFolders {
+public:
+    ~PendingFolders() { Flush(); }
+
+    void Add(const std::filesystem::path& folder) {
+        const auto now = std::chrono::steady_clock::now();
+        bool due;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (folders_.empty()) since_ = now;
+            folders_.insert(folder);
+            due = now - since_ >= std::chrono::seconds(1);
+        }
+        if (due) Flush();
+    }
+
+    void Flush() {
+        std::set<std::filesystem::path> folders;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            folders.swap(folders_);
+        }
+        for (const auto& folder : folders) {
+            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dir >= 0) {
+                ::fsync(dir);
+                ::close(dir);
+            }
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::filesystem::path> folders_;
+    std::chrono::steady_clock::time_point since_;
+};
+
+PendingFolders& Pending() {
+    static PendingFolders pending;
+    return pending;
+}
+#endif
 
 [[noreturn]] void Fail(const std::filesystem::path& target, const char* what) {
     throw Error(Utf8FromPath(target) + " に書き込めません (" + what + ")");
@@ -125,12 +182,8 @@ void ReplacementFile::Commit() {
     fd_ = -1;
     if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(target_, std::strerror(errno));
     temp_.clear();
-    // Make the rename itself durable.
-    const int dir = ::open(target_.parent_path().empty() ? "." : target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    // The rename is made durable later, with the others in its folder.
+    Pending().Add(target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path());
 }
 
 void ReplacementFile::Discard() noexcept {
@@ -142,5 +195,11 @@ void ReplacementFile::Discard() noexcept {
 #endif
 
 ReplacementFile::~ReplacementFile() { Discard(); }
+
+void FlushReplacedFolders() {
+#ifndef _WIN32
+    Pending().Flush();
+#endif
+}
 
 }  // namespace platform

@@ -7,6 +7,11 @@
 // The temporary name starts with "." (hidden on POSIX; on Windows the hidden
 // attribute is set) and contains no ".xls", so a file left behind by a crash
 // is never taken for a workbook.
+//
+// The folder is not flushed after each rename but once for many (see
+// FlushReplacedFolders): each file is flushed before its rename, so its name
+// points either to the intact original or to the complete new file, never to
+// a mix, whether or not the rename has reached the disk yet.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -40,5 +45,12 @@ private:
     int fd_ = -1;
 #endif
 };
+
+// Makes the renames committed so far durable: flushes each folder that had
+// files replaced since the last flush, once. Call it at the end of a batch of
+// files. It also runs by itself at a Commit a second or more after the first
+// rename still waiting, and when the program exits normally. (Windows writes
+// each rename through at once: nothing to do.)
+void FlushReplacedFolders();
 
 }  // namespace platform

@@ -1,19 +1,35 @@
 #include "engine/zip/archive.h"
 
+#include <algorithm>
+
 #include "engine/zip/bytes.h"
 #include "engine/zip/directory.h"
 #include "engine/zip/inflate_reader.h"
 #include "engine/zip/input_file.h"
+#include "engine/zip/scratch.h"
 #include "platform/text.h"
 
 namespace engine::zip {
 
 Archive::Archive(const std::filesystem::path& path) : path_(path) {
-    detail::InputFile file(path_);
-    fileSize_ = file.Size();
-    detail::Directory dir = detail::ReadDirectory(file);
+    file_ = std::make_shared<detail::InputFile>(path_);
+    fileSize_ = file_->Size();
+    detail::Directory dir = detail::ReadDirectory(*file_);
     entries_ = std::move(dir.entries);
     end_ = std::move(dir.end);
+    Index();
+}
+
+Archive::Archive(std::filesystem::path path, std::vector<Entry> entries, ArchiveEnd end, std::uint64_t fileSize)
+    : path_(std::move(path)), entries_(std::move(entries)), end_(std::move(end)), fileSize_(fileSize) {
+    Index();
+}
+
+Archive::~Archive() = default;
+Archive::Archive(Archive&&) noexcept = default;
+Archive& Archive::operator=(Archive&&) noexcept = default;
+
+void Archive::Index() {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         if (e.flags & (detail::kFlagEncrypted | detail::kFlagStrongEncryption))
@@ -28,21 +44,26 @@ const Entry* Archive::Find(std::string_view name) const {
     return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
-std::unique_ptr<PartReader> Archive::Open(const Entry& e) const { return detail::OpenPart(path_, e); }
+std::shared_ptr<detail::InputFile> Archive::File() const {
+    if (!file_) file_ = std::make_shared<detail::InputFile>(path_);
+    return file_;
+}
+
+void Archive::CloseFile() const { file_.reset(); }
+
+std::unique_ptr<PartReader> Archive::Open(const Entry& e) const {
+    detail::CheckReadable(e);  // before the file is opened again
+    return detail::OpenPart(File(), e);
+}
 
 std::string Archive::ReadAll(const Entry& e, std::size_t limit) const {
     if (e.uncompressedSize > limit) throw Error("展開後のサイズが大きすぎます (" + e.name + ")");
     auto reader = Open(e);
-    std::string out(static_cast<std::size_t>(e.uncompressedSize), '\0');
-    std::size_t filled = 0;
-    // Read one byte past the declared size so the reader checks the end of the stream and the CRC.
-    char extra;
-    for (;;) {
-        const std::size_t n = filled < out.size() ? reader->Read(out.data() + filled, out.size() - filled)
-                                                  : reader->Read(&extra, 1);
-        if (n == 0) break;
-        filled += n;
-    }
+    std::string out;
+    out.reserve(static_cast<std::size_t>(e.uncompressedSize));
+    // The reader refuses more than the declared size and checks the CRC at the end.
+    detail::ScratchBuffer buffer(std::min<std::size_t>(static_cast<std::size_t>(e.uncompressedSize) + 1, 256 * 1024));
+    while (const std::size_t n = reader->Read(buffer.data(), buffer.size())) out.append(buffer.data(), n);
     return out;
 }
 

@@ -16,6 +16,10 @@
 
 namespace engine::zip {
 
+namespace detail {
+class InputFile;
+}
+
 // No part is inflated beyond this, whatever its entry declares.
 inline constexpr std::uint64_t kMaxPartSize = std::uint64_t{4} << 30;
 
@@ -40,9 +44,17 @@ struct ArchiveEnd {
     bool countSaturated = false, sizeSaturated = false, offsetSaturated = false;
 };
 
+// Opens its file once; every part reader shares it. Not for use by several
+// threads at once.
 class Archive {
 public:
     explicit Archive(const std::filesystem::path& path);  // reads and checks the directory; throws Error
+    // An archive whose directory is already known, as Rewrite wrote it: nothing
+    // is read until a part is.
+    Archive(std::filesystem::path path, std::vector<Entry> entries, ArchiveEnd end, std::uint64_t fileSize);
+    ~Archive();
+    Archive(Archive&&) noexcept;
+    Archive& operator=(Archive&&) noexcept;
 
     const std::vector<Entry>& Entries() const { return entries_; }  // central directory order
     // Part names compare ASCII-case-insensitively (OPC); nullptr if absent.
@@ -50,12 +62,20 @@ public:
     std::unique_ptr<PartReader> Open(const Entry& e) const;
     std::string ReadAll(const Entry& e, std::size_t limit) const;  // Error if larger than limit
     const std::filesystem::path& Path() const { return path_; }
+    // Lets go of the file (which may then be replaced: Windows replaces no
+    // file held open); a later read opens it again. Readers still alive keep it.
+    void CloseFile() const;
+    // The open file, opened again if it was closed (for the rewriter).
+    std::shared_ptr<detail::InputFile> File() const;
 
     const ArchiveEnd& End() const { return end_; }
     std::uint64_t FileSize() const { return fileSize_; }
 
 private:
+    void Index();
+
     std::filesystem::path path_;
+    mutable std::shared_ptr<detail::InputFile> file_;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t> index_;  // ASCII-lowercased name → entry
     ArchiveEnd end_;

@@ -7,35 +7,63 @@
 
 namespace engine::zip::detail {
 
-DeflateCheck::DeflateCheck(std::uint64_t expectedSize) : scratch_(256 * 1024), expected_(expectedSize) {
-    if (inflateInit2(&zs_, -MAX_WBITS) != Z_OK) throw Error("メモリが足りません");
+DeflateCheck::DeflateCheck(std::uint64_t expectedSize) : scratch_(256 * 1024), expected_(expectedSize) {}
+
+void DeflateCheck::ExpectJunction(const Junction& junction) {
+    junction_ = junction;
+    CheckJunction();  // a boundary on a byte needs no padding: it may be reached already
 }
 
-DeflateCheck::~DeflateCheck() { inflateEnd(&zs_); }
+// At a block boundary: the junction is reached if this is its bit and all the
+// head has come out; a boundary past its bit means it was missed.
+void DeflateCheck::CheckJunction() {
+    if (!junction_ || reached_ || failed_) return;
+    if (produced_ > junction_->headLength) {
+        failed_ = true;
+        return;
+    }
+    const int dataType = zs_->data_type;
+    if (!(dataType & 128) || (dataType & 64)) return;
+    const std::uint64_t bit = consumed_ * 8 - static_cast<std::uint64_t>(dataType & 7);
+    if (bit == junction_->bit && produced_ == junction_->headLength) reached_ = true;
+    else if (bit > junction_->bit) failed_ = true;
+}
 
 void DeflateCheck::Feed(const char* data, std::size_t n) {
-    while (n > 0 && !ended_ && !failed_) {
+    z_stream& zs = *zs_.get();
+    while (n > 0 && !ended_ && !failed_ && !probed_) {
         const std::size_t k = std::min<std::size_t>(n, std::numeric_limits<uInt>::max());
-        zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        zs_.avail_in = static_cast<uInt>(k);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        zs.avail_in = static_cast<uInt>(k);
         do {
-            zs_.next_out = reinterpret_cast<Bytef*>(scratch_.data());
-            zs_.avail_out = static_cast<uInt>(scratch_.size());
-            const int ret = inflate(&zs_, Z_NO_FLUSH);
-            const std::size_t got = scratch_.size() - zs_.avail_out;
-            crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(scratch_.data()), got);
+            // Up to the junction, stop at every block boundary to see where it falls; past it,
+            // stop at the probe's end.
+            std::uint64_t room = scratch_.size();
+            if (junction_ && !reached_) room = std::min<std::uint64_t>(room, junction_->headLength + 1 - produced_);
+            if (reached_) room = std::min<std::uint64_t>(room, junction_->headLength + junction_->probeLength - produced_);
+            zs.next_out = reinterpret_cast<Bytef*>(scratch_.data());
+            zs.avail_out = static_cast<uInt>(room);
+            const uInt before = zs.avail_in;
+            const int ret = inflate(&zs, junction_ && !reached_ ? Z_BLOCK : Z_NO_FLUSH);
+            consumed_ += before - zs.avail_in;
+            const std::size_t got = static_cast<std::size_t>(room) - zs.avail_out;
+            crc_ = static_cast<std::uint32_t>(crc32_z(crc_, reinterpret_cast<const Bytef*>(scratch_.data()), got));
             produced_ += got;
             if (produced_ > expected_ || (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)) failed_ = true;
             if (ret == Z_STREAM_END) ended_ = true;
+            CheckJunction();
+            if (reached_ && produced_ == junction_->headLength + junction_->probeLength) probed_ = true;
             if (ret == Z_BUF_ERROR && got == 0) break;
-        } while (!ended_ && !failed_ && (zs_.avail_in > 0 || zs_.avail_out == 0));
+        } while (!ended_ && !failed_ && !probed_ && (zs.avail_in > 0 || zs.avail_out == 0));
         data += k;
         n -= k;
     }
 }
 
 bool DeflateCheck::Matches(std::uint32_t crc) const {
-    return ended_ && !failed_ && produced_ == expected_ && crc_ == crc;
+    if (failed_) return false;
+    if (junction_) return reached_ && probed_ && crc_ == junction_->checkedCrc;
+    return ended_ && produced_ == expected_ && crc_ == crc;
 }
 
 }  // namespace engine::zip::detail

@@ -3,31 +3,55 @@
 // content meant before the file is committed. (Checking the bytes on their
 // way out rather than reading the temporary file back works on every
 // platform: on Windows the temporary file is not shared for reading.)
+//
+// Where a part continues with the original's compressed bytes after a block
+// boundary, only what was written new is inflated: the head, through the
+// junction and a little past it into the reused bytes. A decoder that reaches
+// the original's block boundary at the same bit, with the same last 32 KiB of
+// content (its whole window), is in the state the original's decoder was in
+// there, so the rest decodes exactly as the original does; that rest is not
+// inflated again.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <optional>
 
-#include <zlib.h>
+#include "engine/zip/scratch.h"
 
 namespace engine::zip::detail {
+
+// Where written data goes on with an original stream's bytes.
+struct Junction {
+    std::uint64_t bit = 0;          // bit position, in the written data, where the original's next block starts
+    std::uint64_t headLength = 0;   // content before it (at least 32 KiB of it the original's)
+    std::uint64_t probeLength = 0;  // content after it checked too
+    std::uint32_t checkedCrc = 0;   // CRC of the first headLength + probeLength bytes of content
+};
 
 class DeflateCheck {
 public:
     explicit DeflateCheck(std::uint64_t expectedSize);
-    ~DeflateCheck();
     DeflateCheck(const DeflateCheck&) = delete;
     DeflateCheck& operator=(const DeflateCheck&) = delete;
 
     void Feed(const char* data, std::size_t n);
-    // True if the data so far is one complete stream of the expected size and CRC.
+    // Told when everything before the junction has been fed, before the
+    // bytes after it.
+    void ExpectJunction(const Junction& junction);
+    // True if the data so far is one complete stream of the expected size and
+    // CRC; with a junction: if the junction was reached exactly and the content
+    // through it and the probe past it has the junction's CRC.
     bool Matches(std::uint32_t crc) const;
 
 private:
-    z_stream zs_{};
-    std::vector<char> scratch_;
-    std::uint64_t expected_, produced_ = 0;
-    uLong crc_ = 0;
+    void CheckJunction();
+
+    PooledInflate zs_;
+    ScratchBuffer scratch_;
+    std::uint64_t expected_, produced_ = 0, consumed_ = 0;
+    std::uint32_t crc_ = 0;
     bool ended_ = false, failed_ = false;
+    std::optional<Junction> junction_;
+    bool reached_ = false, probed_ = false;
 };
 
 }  // namespace engine::zip::detail

@@ -7,6 +7,7 @@
 #include "engine/zip/bytes.h"
 #include "engine/zip/central_record.h"
 #include "engine/zip/extra_field.h"
+#include "engine/zip/scratch.h"
 
 namespace engine::zip::detail {
 
@@ -25,7 +26,7 @@ EndInfo ReadEnd(InputFile& file, ArchiveEnd& out) {
     const std::uint64_t size = file.Size();
     if (size < kEndSize) Broken();
     const std::size_t tailLength = static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndSize + 0xFFFF));
-    std::string tail(tailLength, '\0');
+    ScratchBuffer tail(tailLength);
     file.ReadAt(size - tailLength, tail.data(), tailLength);
 
     // The last end record whose comment reaches exactly to the end of the file.

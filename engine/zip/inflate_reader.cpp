@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
+#include <optional>
 
 #include "engine/zip/bytes.h"
-#include "engine/zip/input_file.h"
+#include "engine/zip/scratch.h"
 
 namespace engine::zip::detail {
 
@@ -17,17 +17,13 @@ constexpr std::size_t kInputChunk = 64 * 1024;
 
 class EntryReader : public PartReader {
 public:
-    EntryReader(const std::filesystem::path& path, const Entry& e)
-        : file_(path), name_(e.name), method_(e.method), crcExpected_(e.crc32), dataOffset_(e.dataOffset),
+    EntryReader(std::shared_ptr<InputFile> file, const Entry& e)
+        : file_(std::move(file)), name_(e.name), method_(e.method), crcExpected_(e.crc32), dataOffset_(e.dataOffset),
           compressed_(e.compressedSize), declared_(e.uncompressedSize) {
         if (method_ == 8) {
-            if (inflateInit2(&zs_, -MAX_WBITS) != Z_OK) throw Error("メモリが足りません");
-            zInit_ = true;
-            input_.resize(kInputChunk);
+            zs_.emplace();
+            input_.emplace(static_cast<std::size_t>(std::min<std::uint64_t>(kInputChunk, compressed_ + 1)));
         }
-    }
-    ~EntryReader() override {
-        if (zInit_) inflateEnd(&zs_);
     }
 
     std::size_t Read(char* buffer, std::size_t n) override {
@@ -56,7 +52,7 @@ private:
             return 0;
         }
         const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, remaining));
-        file_.ReadAt(dataOffset_ + produced_, buffer, k);
+        file_->ReadAt(dataOffset_ + produced_, buffer, k);
         Account(buffer, k);
         if (produced_ == declared_) Finish();
         return k;
@@ -65,11 +61,11 @@ private:
     // Gives inflate more compressed bytes; false when the entry's data is used up.
     bool Refill() {
         if (consumed_ == compressed_) return false;
-        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(kInputChunk, compressed_ - consumed_));
-        file_.ReadAt(dataOffset_ + consumed_, input_.data(), k);
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(input_->size(), compressed_ - consumed_));
+        file_->ReadAt(dataOffset_ + consumed_, input_->data(), k);
         consumed_ += k;
-        zs_.next_in = reinterpret_cast<Bytef*>(input_.data());
-        zs_.avail_in = static_cast<uInt>(k);
+        (*zs_)->next_in = reinterpret_cast<Bytef*>(input_->data());
+        (*zs_)->avail_in = static_cast<uInt>(k);
         return true;
     }
 
@@ -81,13 +77,14 @@ private:
         const std::size_t want = remaining == 0 ? 1
                                                 : static_cast<std::size_t>(std::min<std::uint64_t>(
                                                       {n, remaining, std::numeric_limits<uInt>::max()}));
-        zs_.next_out = reinterpret_cast<Bytef*>(out);
-        zs_.avail_out = static_cast<uInt>(want);
+        z_stream& zs = *zs_->get();
+        zs.next_out = reinterpret_cast<Bytef*>(out);
+        zs.avail_out = static_cast<uInt>(want);
         for (;;) {
             // With the input used up, inflate may still have output to give.
-            const bool more = zs_.avail_in > 0 || Refill();
-            const int ret = inflate(&zs_, Z_NO_FLUSH);
-            const std::size_t got = want - zs_.avail_out;
+            const bool more = zs.avail_in > 0 || Refill();
+            const int ret = inflate(&zs, Z_NO_FLUSH);
+            const std::size_t got = want - zs.avail_out;
             if (ret == Z_STREAM_END) {
                 if (remaining == 0 && got > 0) TooLarge();
                 Account(out, got);
@@ -100,18 +97,17 @@ private:
                 Account(out, got);
                 return got;
             }
-            if (ret == Z_BUF_ERROR && (zs_.avail_in != 0 || !more)) Damaged();
+            if (ret == Z_BUF_ERROR && (zs.avail_in != 0 || !more)) Damaged();
         }
     }
 
-    InputFile file_;
+    std::shared_ptr<InputFile> file_;
     std::string name_;
     std::uint16_t method_;
     std::uint32_t crcExpected_;
     std::uint64_t dataOffset_, compressed_, declared_;
-    z_stream zs_{};
-    bool zInit_ = false;
-    std::vector<char> input_;
+    std::optional<PooledInflate> zs_;
+    std::optional<ScratchBuffer> input_;
     std::uint64_t consumed_ = 0, produced_ = 0;
     uLong crc_ = 0;
     bool done_ = false;
@@ -126,9 +122,9 @@ void CheckReadable(const Entry& e) {
     if (e.method == 0 && e.compressedSize != e.uncompressedSize) throw Error("圧縮データが壊れています (" + e.name + ")");
 }
 
-std::unique_ptr<PartReader> OpenPart(const std::filesystem::path& path, const Entry& e) {
+std::unique_ptr<PartReader> OpenPart(std::shared_ptr<InputFile> file, const Entry& e) {
     CheckReadable(e);
-    return std::make_unique<EntryReader>(path, e);
+    return std::make_unique<EntryReader>(std::move(file), e);
 }
 
 }  // namespace engine::zip::detail

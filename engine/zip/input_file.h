@@ -1,12 +1,19 @@
 #pragma once
-// A file read at given offsets. Each reader opens its own, so parts can be
-// streamed side by side.
+// A file read at given offsets. An archive opens its file once and every
+// reader of its parts shares it; a small file is read whole at once, so that
+// reading its directory and parts costs no further system calls.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include "engine/zip/scratch.h"
 
 namespace engine::zip::detail {
+
+// Files up to this size are read whole when opened.
+inline constexpr std::uint64_t kReadWholeUpTo = 256 * 1024;
 
 class InputFile {
 public:
@@ -18,6 +25,9 @@ public:
 private:
     std::ifstream in_;
     std::uint64_t size_ = 0;
+    // Where the stream stands, so that reading on from there needs no seek.
+    std::optional<std::uint64_t> position_;
+    std::optional<ScratchBuffer> whole_;
 };
 
 }  // namespace engine::zip::detail

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
+#include <memory>
 
+#include "engine/zip/crc_algebra.h"
 #include "engine/zip/deflate_bits.h"
 #include "engine/zip/inflate_reader.h"
 #include "engine/zip/input_file.h"
+#include "engine/zip/scratch.h"
 
 namespace engine::zip::detail {
 
@@ -16,6 +18,9 @@ namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
 constexpr std::uint64_t kWindow = 32 * 1024;
+// How much of the original past the splice point the written data is checked
+// against (inflating it again would take as long as the rest of the work).
+constexpr std::uint64_t kProbe = 32 * 1024;
 
 uLong Crc(uLong crc, const char* data, std::size_t n) {
     return crc32_z(crc, reinterpret_cast<const Bytef*>(data), n);
@@ -24,11 +29,7 @@ uLong Crc(uLong crc, const char* data, std::size_t n) {
 // zlib's deflate writing raw deflate data to a sink, counting and checksumming its input.
 class Deflater {
 public:
-    explicit Deflater(const Sink& sink) : sink_(sink), out_(kChunk) {
-        if (deflateInit2(&zs_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw Error("メモリが足りません");
-    }
-    ~Deflater() { deflateEnd(&zs_); }
+    explicit Deflater(const Sink& sink) : sink_(sink), out_(kChunk) {}
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
@@ -37,8 +38,8 @@ public:
         fed_ += n;
         while (n > 0) {
             const std::size_t k = std::min<std::size_t>(n, std::numeric_limits<uInt>::max());
-            zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-            zs_.avail_in = static_cast<uInt>(k);
+            zs_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+            zs_->avail_in = static_cast<uInt>(k);
             Run(Z_NO_FLUSH);
             data += k;
             n -= k;
@@ -55,19 +56,19 @@ private:
     void Run(int flush) {
         int ret;
         do {
-            zs_.next_out = reinterpret_cast<Bytef*>(out_.data());
-            zs_.avail_out = static_cast<uInt>(out_.size());
-            ret = deflate(&zs_, flush);
+            zs_->next_out = reinterpret_cast<Bytef*>(out_.data());
+            zs_->avail_out = static_cast<uInt>(out_.size());
+            ret = deflate(zs_.get(), flush);
             if (ret == Z_STREAM_ERROR) throw Error("圧縮に失敗しました");
-            const std::size_t got = out_.size() - zs_.avail_out;
+            const std::size_t got = out_.size() - zs_->avail_out;
             if (got) sink_(out_.data(), got);
             written_ += got;
-        } while (zs_.avail_out == 0 || (flush == Z_FINISH && ret != Z_STREAM_END));
+        } while (zs_->avail_out == 0 || (flush == Z_FINISH && ret != Z_STREAM_END));
     }
 
     const Sink& sink_;
-    z_stream zs_{};
-    std::vector<char> out_;
+    PooledDeflate zs_;
+    ScratchBuffer out_;
     std::uint64_t written_ = 0, fed_ = 0;
     uLong crc_ = 0;
 };
@@ -76,13 +77,11 @@ void CheckReplacement(const Entry& e, const Replacement& r) {
     if (r.oldPrefixLength > e.uncompressedSize) throw Error("置き換えの範囲が部品の外にあります (" + e.name + ")");
 }
 
-EncodedPart Result(const Deflater& d, bool spliced = false, std::uint64_t boundaryBit = 0) {
+EncodedPart Result(const Deflater& d) {
     EncodedPart p;
     p.crc32 = static_cast<std::uint32_t>(d.CrcOfInput());
     p.compressedSize = d.Written();
     p.uncompressedSize = d.Fed();
-    p.spliced = spliced;
-    p.boundaryBit = boundaryBit;
     return p;
 }
 
@@ -91,7 +90,7 @@ EncodedPart Recompress(const Archive& source, const Entry& e, const Replacement&
     auto reader = source.Open(e);
     Deflater d(out);
     d.Feed(r.newPrefix.data(), r.newPrefix.size());
-    std::vector<char> buf(kChunk);
+    ScratchBuffer buf(kChunk);
     std::uint64_t skip = r.oldPrefixLength;
     for (;;) {
         const std::size_t n = reader->Read(buf.data(), buf.size());
@@ -104,21 +103,6 @@ EncodedPart Recompress(const Archive& source, const Entry& e, const Replacement&
     return Result(d);
 }
 
-class Inflater {
-public:
-    Inflater() {
-        if (inflateInit2(&zs_, -MAX_WBITS) != Z_OK) throw Error("メモリが足りません");
-    }
-    ~Inflater() { inflateEnd(&zs_); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-    z_stream* operator->() { return &zs_; }
-    z_stream* get() { return &zs_; }
-
-private:
-    z_stream zs_{};
-};
-
 }  // namespace
 
 std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r) {
@@ -128,34 +112,35 @@ std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r) {
 }
 
 EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
-                       bool allowSplice) {
+                       bool allowSplice, DeflateCheck* check) {
     CheckReplacement(e, r);
     CheckReadable(e);
-    // crc32_combine takes the length as z_off_t, which is 32 bits on some platforms.
-    const bool lengthFits = sizeof(z_off_t) >= 8 || e.uncompressedSize <= 0x7FFFFFFF;
-    if (!allowSplice || !lengthFits || e.method != 8 || e.uncompressedSize < kSpliceMinSize ||
+    if (!allowSplice || !CrcLengthSupported(e.uncompressedSize) || e.method != 8 || e.uncompressedSize < kSpliceMinSize ||
         r.oldPrefixLength + kWindow >= e.uncompressedSize)
         return Recompress(source, e, r, out);
 
     const auto damaged = [&]() { return Error("圧縮データが壊れています (" + e.name + ")"); };
-    InputFile file(source.Path());
-    Inflater inf;
+    const std::shared_ptr<InputFile> file = source.File();
+    PooledInflate inf;
     Deflater d(out);
     d.Feed(r.newPrefix.data(), r.newPrefix.size());
 
-    std::vector<char> in(kChunk), buf(kChunk);
+    ScratchBuffer in(kChunk), buf(kChunk);
     std::uint64_t consumed = 0, produced = 0;
     uLong oldCrc = 0;
+    // Gives inflate more of the original's compressed bytes once it has used up what it had.
+    const auto refill = [&]() {
+        if (inf->avail_in != 0 || consumed == e.compressedSize) return;
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), e.compressedSize - consumed));
+        file->ReadAt(e.dataOffset + consumed, in.data(), k);
+        consumed += k;
+        inf->next_in = reinterpret_cast<Bytef*>(in.data());
+        inf->avail_in = static_cast<uInt>(k);
+    };
     const std::uint64_t threshold = r.oldPrefixLength + kWindow;
     for (;;) {
         // With the input used up, inflate may still have output to give.
-        if (inf->avail_in == 0 && consumed < e.compressedSize) {
-            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), e.compressedSize - consumed));
-            file.ReadAt(e.dataOffset + consumed, in.data(), k);
-            consumed += k;
-            inf->next_in = reinterpret_cast<Bytef*>(in.data());
-            inf->avail_in = static_cast<uInt>(k);
-        }
+        refill();
         inf->next_out = reinterpret_cast<Bytef*>(buf.data());
         inf->avail_out = static_cast<uInt>(buf.size());
         // Z_BLOCK stops at each block boundary, where data_type tells the bit position.
@@ -189,13 +174,46 @@ EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement&
     const int residue = static_cast<int>(boundaryBit & 7);
     std::uint64_t copyFrom = boundaryBit >> 3;
 
+    // A little of the original past the boundary, which the written data must also give.
+    const std::uint64_t restLength = e.uncompressedSize - produced;
+    const std::uint64_t probeLength = std::min<std::uint64_t>(kProbe, restLength);
+    uLong probeCrc = 0;
+    for (std::uint64_t probed = 0; probed < probeLength;) {
+        refill();
+        inf->next_out = reinterpret_cast<Bytef*>(buf.data());
+        inf->avail_out = static_cast<uInt>(std::min<std::uint64_t>(buf.size(), probeLength - probed));
+        const int ret = inflate(inf.get(), Z_NO_FLUSH);
+        const std::size_t got = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), probeLength - probed)) - inf->avail_out;
+        if ((ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) || (ret == Z_BUF_ERROR && got == 0))
+            throw damaged();
+        probeCrc = Crc(probeCrc, buf.data(), got);
+        probed += got;
+        // An end before the directory's size: damaged.
+        if (ret == Z_STREAM_END && (probed < probeLength || probeLength < restLength)) throw damaged();
+    }
+    if (probeLength == restLength) {
+        // The probe reached the end: the original must end there, as its directory says.
+        char extra;
+        refill();
+        inf->next_out = reinterpret_cast<Bytef*>(&extra);
+        inf->avail_out = 1;
+        if (inflate(inf.get(), Z_NO_FLUSH) != Z_STREAM_END || inf->avail_out != 1 ||
+            CrcOfJoined(static_cast<std::uint32_t>(oldCrc), static_cast<std::uint32_t>(probeCrc), probeLength) != e.crc32)
+            throw damaged();
+    }
+
     d.Flush(Z_SYNC_FLUSH);
     BitWriter bits;
     PutEmptyBlocks(bits, residue);
+    const Junction junction{(d.Written() + bits.Bytes().size()) * 8 + static_cast<std::uint64_t>(residue), d.Fed(),
+                            probeLength,
+                            CrcOfJoined(static_cast<std::uint32_t>(d.CrcOfInput()), static_cast<std::uint32_t>(probeCrc),
+                                        probeLength)};
+    if (check) check->ExpectJunction(junction);
     if (residue != 0) {
         // Our pending low bits and the original's high bits share one byte.
         char original;
-        file.ReadAt(e.dataOffset + copyFrom, &original, 1);
+        file->ReadAt(e.dataOffset + copyFrom, &original, 1);
         const auto keep = static_cast<std::uint8_t>(0xFFu << residue);
         bits.Bytes().push_back(static_cast<char>(bits.PendingValue() | (static_cast<std::uint8_t>(original) & keep)));
         ++copyFrom;
@@ -205,21 +223,21 @@ EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement&
 
     for (std::uint64_t pos = copyFrom; pos < e.compressedSize;) {
         const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), e.compressedSize - pos));
-        file.ReadAt(e.dataOffset + pos, in.data(), k);
+        file->ReadAt(e.dataOffset + pos, in.data(), k);
         out(in.data(), k);
         pos += k;
         written += k;
     }
 
     // CRC of the reused tail from the whole one and the head's: no need to inflate it.
-    const std::uint64_t restLength = e.uncompressedSize - produced;
-    const uLong restCrc = e.crc32 ^ crc32_combine(oldCrc, 0, static_cast<z_off_t>(restLength));
+    const std::uint32_t restCrc = CrcOfTail(e.crc32, static_cast<std::uint32_t>(oldCrc), restLength);
     EncodedPart p;
-    p.crc32 = static_cast<std::uint32_t>(crc32_combine(d.CrcOfInput(), restCrc, static_cast<z_off_t>(restLength)));
+    p.crc32 = CrcOfJoined(static_cast<std::uint32_t>(d.CrcOfInput()), restCrc, restLength);
     p.compressedSize = written;
     p.uncompressedSize = d.Fed() + restLength;
     p.spliced = true;
     p.boundaryBit = boundaryBit;
+    p.junction = junction;
     return p;
 }
 

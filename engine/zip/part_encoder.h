@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/zip/archive.h"
+#include "engine/zip/deflate_check.h"
 #include "engine/zip/rewrite.h"
 
 namespace engine::zip::detail {
@@ -22,6 +23,7 @@ struct EncodedPart {
     std::uint64_t uncompressedSize = 0;
     bool spliced = false;
     std::uint64_t boundaryBit = 0;  // where the reused original bits start, when spliced
+    Junction junction;              // where they start in the written data, when spliced
 };
 
 // Upper bound of the compressed size EncodePart may produce.
@@ -29,8 +31,9 @@ std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r);
 
 // Writes the raw deflate data of r.newPrefix + the old content from
 // r.oldPrefixLength on. The old content's size and CRC are checked, except
-// for a reused tail, whose CRC is derived: the caller must verify the output.
+// for a reused tail, whose CRC is derived from the stored one: the caller must
+// verify the output. `check`, if given, is told where a reused tail starts.
 EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
-                       bool allowSplice);
+                       bool allowSplice, DeflateCheck* check = nullptr);
 
 }  // namespace engine::zip::detail

@@ -127,6 +127,23 @@ std::string ChangedCentralRecord(const Entry& e, const ChangedEntry& c) {
                           c.zip64);
 }
 
+ArchiveEnd WrittenEnd(const ArchiveEnd& original, std::uint64_t count, std::uint64_t centralOffset,
+                      std::uint64_t centralSize) {
+    const bool zip64 = original.zip64 || count >= 0xFFFF || centralSize >= kMax32 || centralOffset >= kMax32;
+    ArchiveEnd end = original;
+    end.centralOffset = centralOffset;
+    end.centralSize = centralSize;
+    if (zip64 && !original.zip64) {
+        end.zip64MadeBy = end.zip64Needed = kVersionZip64;
+        end.zip64DiskCount = 1;
+    }
+    end.zip64 = zip64;
+    end.countSaturated = count >= 0xFFFF || (zip64 && original.countSaturated);
+    end.sizeSaturated = centralSize >= kMax32 || (zip64 && original.sizeSaturated);
+    end.offsetSaturated = centralOffset >= kMax32 || (zip64 && original.offsetSaturated);
+    return end;
+}
+
 std::string EndRecords(const ArchiveEnd& original, std::uint64_t count, std::uint64_t centralOffset,
                        std::uint64_t centralSize) {
     const bool zip64 = original.zip64 || count >= 0xFFFF || centralSize >= kMax32 || centralOffset >= kMax32;

@@ -26,6 +26,10 @@ std::string ChangedLocalHeader(const Entry& e, std::string_view oldLocalHeader, 
 std::string DataDescriptor(const ChangedEntry& c);
 std::string ChangedCentralRecord(const Entry& e, const ChangedEntry& c);
 
+// What EndRecords writes, as a reader of the written archive finds it.
+ArchiveEnd WrittenEnd(const ArchiveEnd& original, std::uint64_t count, std::uint64_t centralOffset,
+                      std::uint64_t centralSize);
+
 // ZIP64 end record and locator where needed (or where the original had them), then the end record.
 std::string EndRecords(const ArchiveEnd& original, std::uint64_t count, std::uint64_t centralOffset,
                        std::uint64_t centralSize);

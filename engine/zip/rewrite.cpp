@@ -10,6 +10,7 @@
 #include "engine/zip/input_file.h"
 #include "engine/zip/part_encoder.h"
 #include "engine/zip/records.h"
+#include "engine/zip/scratch.h"
 #include "platform/replacement_file.h"
 
 namespace engine::zip {
@@ -46,7 +47,7 @@ Plan MakePlan(const Archive& source, const std::vector<Replacement>& changes) {
 }
 
 void CopyRange(detail::InputFile& in, std::uint64_t from, std::uint64_t length, platform::ReplacementFile& out,
-               std::vector<char>& buf) {
+               detail::ScratchBuffer& buf) {
     while (length > 0) {
         const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), length));
         in.ReadAt(from, buf.data(), k);
@@ -61,22 +62,32 @@ struct SpliceMismatch {
     std::size_t index;
 };
 
-void WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::path& target,
-               const std::set<std::size_t>& noSplice) {
-    const auto& entries = source.Entries();
-    auto in = std::make_unique<detail::InputFile>(source.Path());
-    platform::ReplacementFile out(target);
-    std::vector<char> buf(kCopyChunk);
+// What was written: the new archive's directory.
+struct Written {
+    std::vector<Entry> entries;
+    ArchiveEnd end;
+    std::uint64_t size = 0;
+};
 
-    std::vector<std::uint64_t> newOffset(entries.size());
+Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::path& target,
+                  const std::set<std::size_t>& noSplice) {
+    const auto& entries = source.Entries();
+    std::shared_ptr<detail::InputFile> in = source.File();
+    platform::ReplacementFile out(target);
+    detail::ScratchBuffer buf(kCopyChunk);
+
+    Written w;
+    w.entries = entries;
     std::vector<detail::ChangedEntry> changed(entries.size());
 
     for (std::size_t i : plan.fileOrder) {
         const Entry& e = entries[i];
-        newOffset[i] = out.Written();
+        Entry& n = w.entries[i];
+        n.localHeaderOffset = out.Written();
         const Replacement* r = plan.change[i];
         if (!r) {
             CopyRange(*in, e.localHeaderOffset, e.End() - e.localHeaderOffset, out, buf);
+            n.dataOffset = n.localHeaderOffset + (e.dataOffset - e.localHeaderOffset);
             continue;
         }
         std::string oldHeader(static_cast<std::size_t>(e.dataOffset - e.localHeaderOffset), '\0');
@@ -86,40 +97,56 @@ void WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::p
         const std::string header = detail::ChangedLocalHeader(e, oldHeader, zip64);
         out.Write(header);
         detail::DeflateCheck check(newSize);
-        const detail::Sink sink = [&](const char* data, std::size_t n) {
-            out.Write(data, n);
-            check.Feed(data, n);
+        const detail::Sink sink = [&](const char* data, std::size_t k) {
+            out.Write(data, k);
+            check.Feed(data, k);
         };
-        const detail::EncodedPart p = detail::EncodePart(source, e, *r, sink, noSplice.count(i) == 0);
-        changed[i] = {p.crc32, p.compressedSize, p.uncompressedSize, newOffset[i], zip64};
-        out.Write(detail::DataDescriptor(changed[i]));
-        // Correctness before speed: what was written must inflate to the new content.
+        const detail::EncodedPart p = detail::EncodePart(source, e, *r, sink, noSplice.count(i) == 0, &check);
+        changed[i] = {p.crc32, p.compressedSize, p.uncompressedSize, n.localHeaderOffset, zip64};
+        const std::string descriptor = detail::DataDescriptor(changed[i]);
+        out.Write(descriptor);
+        // Correctness before speed: what was written must inflate to the new content (a reused
+        // tail: through the junction, after which it decodes as in the original).
         if (!check.Matches(p.crc32) || p.uncompressedSize != newSize) {
             if (p.spliced) throw SpliceMismatch{i};
             throw Error("書き込んだデータを確かめられませんでした (" + e.name + ")");
         }
+        n.method = 8;
+        n.flags = static_cast<std::uint16_t>((e.flags & detail::kFlagUtf8) | detail::kFlagDescriptor);
+        n.crc32 = p.crc32;
+        n.compressedSize = p.compressedSize;
+        n.uncompressedSize = p.uncompressedSize;
+        n.dataOffset = n.localHeaderOffset + header.size();
+        n.descriptorLength = static_cast<std::uint32_t>(descriptor.size());
     }
 
     const std::uint64_t centralOffset = out.Written();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        out.Write(plan.change[i] ? detail::ChangedCentralRecord(entries[i], changed[i])
-                                 : detail::MovedCentralRecord(entries[i], newOffset[i]));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        w.entries[i].centralRecord = plan.change[i] ? detail::ChangedCentralRecord(entries[i], changed[i])
+                                                    : detail::MovedCentralRecord(entries[i], w.entries[i].localHeaderOffset);
+        out.Write(w.entries[i].centralRecord);
+    }
     const std::uint64_t centralSize = out.Written() - centralOffset;
     out.Write(detail::EndRecords(source.End(), entries.size(), centralOffset, centralSize));
+    w.end = detail::WrittenEnd(source.End(), entries.size(), centralOffset, centralSize);
+    w.size = out.Written();
 
-    in.reset();  // the original may be replaced only once nobody holds it open
+    // The original may be replaced only once nobody holds it open.
+    in.reset();
+    source.CloseFile();
     out.Commit();
+    return w;
 }
 
 }  // namespace
 
-void Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target) {
+Archive Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target) {
     const Plan plan = MakePlan(source, changes);
     std::set<std::size_t> noSplice;
     for (;;) {
         try {
-            WriteOnce(source, plan, target, noSplice);
-            return;
+            Written w = WriteOnce(source, plan, target, noSplice);
+            return Archive(target, std::move(w.entries), std::move(w.end), w.size);
         } catch (const SpliceMismatch& m) {
             // The reused tail was not what the directory promised: re-compress that part whole,
             // which checks the original's data as it goes.

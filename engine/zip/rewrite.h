@@ -22,6 +22,8 @@ struct Replacement {
 
 // Writes `source` with the replacements to `target` (normally source.Path()).
 // On any failure the target is untouched and no temporary file is left.
-void Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target);
+// Returns the archive as written, its directory known without reading the
+// file again. `source` lets go of its file (reopened if read again).
+Archive Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target);
 
 }  // namespace engine::zip

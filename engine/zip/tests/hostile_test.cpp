@@ -71,8 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"bad_crc.zip", false, "xl/worksheets/sheet1.xml", "圧縮データが壊れています (xl/worksheets/sheet1.xml)"},
         HostileCase{"bomb.zip", false, "xl/worksheets/sheet1.xml", "展開後のサイズが大きすぎます (xl/worksheets/sheet1.xml)"},
         HostileCase{"unsupported_method.zip", false, "xl/workbook.xml", "対応していない圧縮方式です (xl/workbook.xml)"},
-        // A large part is spliced onto its original stream; the damage shows when the result is verified.
-        HostileCase{"large_bad_crc.zip", false, "xl/worksheets/sheet3.xml", "圧縮データが壊れています (xl/worksheets/sheet3.xml)"},
         // Inflates to 699 bytes where its directory says 697.
         HostileCase{"calamine-issue252.xlsx", true, "xl/_rels/workbook.xml.rels", "展開後のサイズが大きすぎます (xl/_rels/workbook.xml.rels)"}),
     [](const auto& info) {

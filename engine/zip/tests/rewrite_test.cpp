@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "support.h"
 
@@ -28,13 +29,34 @@ const std::vector<fs::path> kReadableArchives = {
     DataDir() / "xlsxwriter-panes01.xlsx",  DataDir() / "poi-56278.xlsx",
     DataDir() / "openpyxl-empty_libre.xlsx", DataDir() / "poi-stress002.xlsx"};
 
+// The archive Rewrite returns describes the file exactly as a fresh read of it does.
+void ExpectAsReadBack(const Archive& written) {
+    const Archive reread(written.Path());
+    EXPECT_EQ(written.FileSize(), reread.FileSize());
+    ASSERT_EQ(written.Entries().size(), reread.Entries().size());
+    for (std::size_t i = 0; i < reread.Entries().size(); ++i) {
+        const Entry &w = written.Entries()[i], &r = reread.Entries()[i];
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(std::tie(w.name, w.method, w.flags, w.crc32, w.compressedSize, w.uncompressedSize, w.localHeaderOffset,
+                           w.dataOffset, w.descriptorLength),
+                  std::tie(r.name, r.method, r.flags, r.crc32, r.compressedSize, r.uncompressedSize, r.localHeaderOffset,
+                           r.dataOffset, r.descriptorLength));
+        EXPECT_TRUE(w.centralRecord == r.centralRecord);
+    }
+    const ArchiveEnd &w = written.End(), &r = reread.End();
+    EXPECT_EQ(std::tie(w.centralOffset, w.centralSize, w.comment, w.zip64, w.zip64MadeBy, w.zip64Needed, w.zip64DiskCount,
+                       w.countSaturated, w.sizeSaturated, w.offsetSaturated),
+              std::tie(r.centralOffset, r.centralSize, r.comment, r.zip64, r.zip64MadeBy, r.zip64Needed, r.zip64DiskCount,
+                       r.countSaturated, r.sizeSaturated, r.offsetSaturated));
+}
+
 class RewriteOf : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(RewriteOf, NoChangesGivesAnIdenticalFile) {
     TempDir dir;
     const fs::path file = dir.Copy(GetParam());
     const std::string before = ReadFile(file);
-    Rewrite(Archive(file), {}, file);
+    ExpectAsReadBack(Rewrite(Archive(file), {}, file));
     EXPECT_TRUE(ReadFile(file) == before);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{file.filename().string()});
 }
@@ -68,7 +90,7 @@ TEST_P(RewriteOf, ChangedPartsAreReadableAndTheRestIsCopiedRaw) {
         }
     const std::string before = ReadFile(file);
 
-    Rewrite(source, changes, file);
+    ExpectAsReadBack(Rewrite(source, changes, file));
 
     EXPECT_EQ(dir.Names(), std::vector<std::string>{file.filename().string()});
     const Archive reread(file);
@@ -97,7 +119,7 @@ TEST(Rewrite, DamagedUnchangedPartsAreKeptAsTheyAre) {
     TempDir dir;
     const fs::path file = dir.Copy(DataDir() / "calamine-issue252.xlsx");
     const std::string before = ReadFile(file);
-    Rewrite(Archive(file), {}, file);
+    ExpectAsReadBack(Rewrite(Archive(file), {}, file));
     EXPECT_TRUE(ReadFile(file) == before);
 }
 
@@ -119,7 +141,7 @@ TEST(Rewrite, LargePartsKeepTheirOriginalCompressedTail) {
         changes.push_back({name, prefix, viewsEnd});
         expected[name] = prefix + old.substr(viewsEnd);
     }
-    Rewrite(source, changes, file);
+    ExpectAsReadBack(Rewrite(source, changes, file));
 
     const std::string after = ReadFile(file);
     const Archive reread(file);

@@ -1,12 +1,16 @@
-// The splice path in detail: padding blocks for every bit position, and the
-// spliced stream inflated by zlib itself.
+// The splice path in detail: padding blocks for every bit position, the
+// spliced stream inflated by zlib itself, what the check of a spliced part
+// inflates and what it leaves to the original, and damaged originals.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <set>
 
+#include "engine/zip/crc_algebra.h"
 #include "engine/zip/deflate_bits.h"
+#include "engine/zip/deflate_check.h"
 #include "engine/zip/part_encoder.h"
+#include "engine/zip/rewrite.h"
 #include "support.h"
 
 namespace engine::zip {
@@ -100,6 +104,129 @@ TEST(Splice, WithoutABoundaryPastTheChangeThePartIsRecompressedWhole) {
                                       [&](const char* d, std::size_t n) { out.append(d, n); }, true);
     EXPECT_FALSE(p.spliced);
     EXPECT_EQ(InflateRaw(out), "<end/>" + old.substr(near));
+}
+
+std::uint32_t Crc(const std::string& s) {
+    return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(s.data()), s.size()));
+}
+
+TEST(CrcAlgebra, SplitsAndJoinsAtEveryPoint) {
+    const std::string data = "123456789";
+    ASSERT_EQ(Crc(data), 0xCBF43926u);  // CRC-32's published check value
+    for (std::size_t at = 0; at <= data.size(); ++at) {
+        SCOPED_TRACE(at);
+        const std::string head = data.substr(0, at), tail = data.substr(at);
+        EXPECT_EQ(detail::CrcOfJoined(Crc(head), Crc(tail), tail.size()), 0xCBF43926u);
+        EXPECT_EQ(detail::CrcOfTail(0xCBF43926u, Crc(head), tail.size()), Crc(tail));
+        // A wrong stored CRC gives a tail CRC wrong by exactly the same bits.
+        EXPECT_EQ(detail::CrcOfTail(0xCBF43926u ^ 0x00F0000Fu, Crc(head), tail.size()), Crc(tail) ^ 0x00F0000Fu);
+    }
+}
+
+struct Spliced {
+    std::string data;  // the part's new raw deflate data
+    detail::EncodedPart part;
+    std::string expected;  // its new content
+};
+
+Spliced Splice(const Archive& archive, const std::string& name, const std::string& prefix, std::uint64_t oldPrefix) {
+    const Entry& e = *archive.Find(name);
+    Spliced s;
+    s.part = detail::EncodePart(archive, e, {name, prefix, oldPrefix},
+                                [&](const char* d, std::size_t n) { s.data.append(d, n); }, true);
+    s.expected = prefix + archive.ReadAll(e, std::size_t{1} << 31).substr(oldPrefix);
+    return s;
+}
+
+bool Passes(const Spliced& s, const std::string& data, const detail::Junction& junction) {
+    detail::DeflateCheck check(s.part.uncompressedSize);
+    check.ExpectJunction(junction);
+    check.Feed(data.data(), data.size());
+    return check.Matches(s.part.crc32);
+}
+
+// The check inflates what was written new, through the junction and a little
+// past it; the rest is the original's compressed bytes, which decode as they
+// did in the original, and is not inflated again.
+TEST(Junction, TheCheckCoversTheHeadAndTheJunctionButNotTheReusedTail) {
+    const Archive archive(FixtureDir() / "large.zip");
+    const Spliced s = Splice(archive, "xl/worksheets/sheet2.xml", "<worksheet>", 300);
+    ASSERT_TRUE(s.part.spliced);
+    ASSERT_EQ(Crc(s.expected), s.part.crc32);
+    const std::uint64_t junctionByte = s.part.junction.bit / 8;
+    ASSERT_LT(junctionByte + 20000, s.data.size());
+
+    const struct {
+        const char* what;
+        std::uint64_t flippedByte;  // or none
+        bool passes;
+    } cases[] = {
+        {"as written", s.data.size(), true},
+        {"a bit of the new head", junctionByte / 2, false},
+        {"a bit just past the junction", junctionByte + 40, false},
+        {"a bit deep in the reused tail", s.data.size() - 200, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string data = s.data;
+        if (c.flippedByte < data.size()) data[c.flippedByte] = static_cast<char>(data[c.flippedByte] ^ 0x10);
+        EXPECT_EQ(Passes(s, data, s.part.junction), c.passes);
+    }
+
+    // The junction must be met exactly: one bit off, or a different amount of content before it, fails.
+    detail::Junction j = s.part.junction;
+    ++j.bit;
+    EXPECT_FALSE(Passes(s, s.data, j));
+    j = s.part.junction;
+    j.headLength -= 1;
+    EXPECT_FALSE(Passes(s, s.data, j));
+    j = s.part.junction;
+    j.checkedCrc ^= 1;
+    EXPECT_FALSE(Passes(s, s.data, j));
+}
+
+// A reused tail that was damaged in the original stays exactly as damaged,
+// as an unchanged part copied raw does: the same compressed bytes, and a
+// stored CRC wrong by the same bits. The save does not make it worse.
+TEST(Junction, DamageInTheReusedTailStaysExactlyAsItWas) {
+    const std::string name = "xl/worksheets/sheet3.xml";
+    const auto rawData = [](const std::string& file, const Entry& e) {
+        return file.substr(static_cast<std::size_t>(e.dataOffset), static_cast<std::size_t>(e.compressedSize));
+    };
+    {
+        SCOPED_TRACE("stored CRC wrong");
+        TempDir dir;
+        const fs::path file = dir.Copy(FixtureDir() / "large_bad_crc.zip");
+        const Archive source(file);
+        const Entry& was = *source.Find(name);
+        const std::string old = InflateRaw(rawData(ReadFile(file), was));
+        const Archive written = Rewrite(source, {{name, "<worksheet>", 200}}, file);
+        const Entry& is = *written.Find(name);
+        const std::string now = InflateRaw(rawData(ReadFile(file), is));
+        EXPECT_TRUE(now == "<worksheet>" + old.substr(200));
+        EXPECT_NE(was.crc32, Crc(old));
+        EXPECT_EQ(is.crc32 ^ Crc(now), was.crc32 ^ Crc(old));
+        EXPECT_THROW(written.ReadAll(is, std::size_t{1} << 31), Error);
+    }
+    {
+        SCOPED_TRACE("compressed bytes damaged near the end");
+        TempDir dir;
+        const fs::path file = dir.Copy(FixtureDir() / "large.zip");
+        const Entry was = *Archive(file).Find(name);
+        std::string bytes = ReadFile(file);
+        const std::size_t damaged = static_cast<std::size_t>(was.dataOffset + was.compressedSize - 300);
+        bytes[damaged] = static_cast<char>(bytes[damaged] ^ 0x5A);
+        WriteFile(file, bytes);
+        const Archive source(file);
+        EXPECT_THROW(source.ReadAll(*source.Find(name), std::size_t{1} << 31), Error);
+
+        const Archive written = Rewrite(source, {{name, "<worksheet>", 200}}, file);
+        const Entry& is = *written.Find(name);
+        const std::string after = ReadFile(file);
+        EXPECT_EQ(rawData(after, is).substr(static_cast<std::size_t>(is.compressedSize) - 20000),
+                  rawData(bytes, was).substr(static_cast<std::size_t>(was.compressedSize) - 20000));
+        EXPECT_THROW(written.ReadAll(is, std::size_t{1} << 31), Error);
+    }
 }
 
 }  // namespace

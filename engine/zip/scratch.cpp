@@ -1,0 +1,164 @@
+#include "engine/zip/scratch.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/zip/error.h"
+
+namespace engine::zip::detail {
+
+namespace {
+
+// What one thread keeps between uses: at most a rewrite's worth at once
+// (a copy buffer, the encoder's and the check's buffers and streams), a few MB.
+constexpr std::size_t kKeepBuffers = 8;
+constexpr std::size_t kKeepStreams = 4;
+
+// False once the thread's pools are gone (objects destroyed after them at
+// exit free their memory directly).
+thread_local bool poolsAlive = false;
+
+struct Pools {
+    std::vector<std::pair<std::size_t, std::unique_ptr<char[]>>> buffers;
+    std::vector<z_stream*> inflaters, deflaters;
+
+    Pools() { poolsAlive = true; }
+    ~Pools() {
+        poolsAlive = false;
+        for (z_stream* zs : inflaters) {
+            inflateEnd(zs);
+            delete zs;
+        }
+        for (z_stream* zs : deflaters) {
+            deflateEnd(zs);
+            delete zs;
+        }
+    }
+};
+
+Pools& ThreadPools() {
+    thread_local Pools pools;
+    return pools;
+}
+
+// A reset keeps the previous user's buffer pointers: a stream dropped early
+// may still point into freed input.
+void Clear(z_stream* zs) {
+    zs->next_in = nullptr;
+    zs->avail_in = 0;
+    zs->next_out = nullptr;
+    zs->avail_out = 0;
+}
+
+// Sizes are rounded up to powers of two from 64 KiB, so that kept buffers
+// fit later requests instead of piling up in odd sizes.
+std::size_t SizeClass(std::size_t size) {
+    std::size_t c = 64 * 1024;
+    while (c < size && c <= (std::size_t{1} << 40)) c <<= 1;
+    return c < size ? size : c;
+}
+
+}  // namespace
+
+ScratchBuffer::ScratchBuffer(std::size_t size) {
+    size = SizeClass(size);
+    auto& free = ThreadPools().buffers;
+    // The smallest kept buffer that is large enough.
+    auto best = free.end();
+    for (auto it = free.begin(); it != free.end(); ++it)
+        if (it->first >= size && (best == free.end() || it->first < best->first)) best = it;
+    if (best != free.end()) {
+        size_ = best->first;
+        data_ = std::move(best->second);
+        free.erase(best);
+    } else {
+        size_ = size;
+        data_ = std::make_unique_for_overwrite<char[]>(size);
+    }
+}
+
+ScratchBuffer::ScratchBuffer(ScratchBuffer&& other) noexcept
+    : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0)) {}
+
+ScratchBuffer::~ScratchBuffer() {
+    if (!data_ || !poolsAlive) return;
+    auto& free = ThreadPools().buffers;
+    if (free.size() < kKeepBuffers) {
+        free.emplace_back(size_, std::move(data_));
+        return;
+    }
+    // Full: keep the larger one.
+    auto smallest = std::min_element(free.begin(), free.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (smallest->first < size_) *smallest = {size_, std::move(data_)};
+}
+
+PooledInflate::PooledInflate() {
+    auto& free = ThreadPools().inflaters;
+    if (!free.empty()) {
+        zs_ = free.back();
+        free.pop_back();
+        if (inflateReset(zs_) == Z_OK) {
+            Clear(zs_);
+            return;
+        }
+        inflateEnd(zs_);
+        delete zs_;
+    }
+    zs_ = new z_stream{};
+    if (inflateInit2(zs_, -MAX_WBITS) != Z_OK) {
+        delete zs_;
+        throw Error("メモリが足りません");
+    }
+}
+
+PooledInflate::~PooledInflate() {
+    if (!poolsAlive) {
+        inflateEnd(zs_);
+        delete zs_;
+        return;
+    }
+    auto& free = ThreadPools().inflaters;
+    if (free.size() < kKeepStreams) {
+        free.push_back(zs_);
+        return;
+    }
+    inflateEnd(zs_);
+    delete zs_;
+}
+
+PooledDeflate::PooledDeflate() {
+    auto& free = ThreadPools().deflaters;
+    if (!free.empty()) {
+        zs_ = free.back();
+        free.pop_back();
+        if (deflateReset(zs_) == Z_OK) {
+            Clear(zs_);
+            return;
+        }
+        deflateEnd(zs_);
+        delete zs_;
+    }
+    zs_ = new z_stream{};
+    if (deflateInit2(zs_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        delete zs_;
+        throw Error("メモリが足りません");
+    }
+}
+
+PooledDeflate::~PooledDeflate() {
+    if (!poolsAlive) {
+        deflateEnd(zs_);
+        delete zs_;
+        return;
+    }
+    auto& free = ThreadPools().deflaters;
+    if (free.size() < kKeepStreams) {
+        free.push_back(zs_);
+        return;
+    }
+    deflateEnd(zs_);
+    delete zs_;
+}
+
+}  // namespace engine::zip::detail
