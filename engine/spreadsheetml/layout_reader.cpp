@@ -39,7 +39,7 @@ public:
                       std::uint64_t offset, std::uint64_t length) override {
         const int depth = depth_++;
         if (depth == 0) {
-            if (!Is(name, kSpreadsheetNs, "Workbook")) throw Error("XML スプレッドシートではありません");
+            if (!Is(name, kSpreadsheetNs, "Workbook")) throw Unsupported("XML スプレッドシートではありません");
             layout_.root = MakeElement(name, offset, length);
             return;
         }

@@ -3,6 +3,7 @@
 // Python for unchanged cells and changes only inside the view elements.
 #include <gtest/gtest.h>
 
+#include "engine/model/excel_window.h"
 #include "engine/spreadsheetml/spreadsheetml_document.h"
 #include "support.h"
 
@@ -76,6 +77,30 @@ TEST(Corpus, FormulaWorkbookIsTidied) {
                 "\n   <Panes>\n    <Pane>\n     <Number>3</Number>");
     EXPECT_EQ(ReadFile(path), expected);
     testing::PythonCheckSameCells(CorpusDir() / "sheetjs-formula_stress_test.xls.xml", path, true);
+}
+
+// The same files driven through Excel's behaviours on the model, as the
+// engine drives them.
+TEST(Corpus, TidiedThroughExcelsBehaviours) {
+    for (const char* name : {"sheetjs-freeze.xml", "sheetjs-formula_stress_test.xls.xml"}) {
+        TempDir dir;
+        const auto path = dir.Write("book.xls", ReadFile(CorpusDir() / name));
+        SpreadsheetMlDocument doc(path);
+        WorkbookViews& book = doc.Views();
+        ActivateTab(book, 0);
+        KeepActiveTabVisible(book);
+        for (Sheet& sheet : book.sheets) {
+            SheetView& view = FirstWindowView(sheet);
+            SetMode(view, ViewMode::Normal);
+            SetZoom(view, 100, sheet.kind);
+            SetScrollRow(view, 1);
+            SetScrollColumn(view, 1);
+            SelectA1(view);
+        }
+        doc.Save();
+        ExpectTidy(SpreadsheetMlDocument(path).Views());
+        testing::PythonCheckSameCells(CorpusDir() / name, path, true);
+    }
 }
 
 TEST(Corpus, AnUnchangedWorkbookIsNotWritten) {

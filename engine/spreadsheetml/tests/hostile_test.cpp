@@ -45,7 +45,7 @@ TEST(Hostile, UnreadableFilesAreRefusedWithTheirName) {
         {"external DTD", "<!DOCTYPE Workbook SYSTEM \"http://example.com/x.dtd\">" + kRoot + "</Workbook>", "DTD"},
         {"truncated", freeze.substr(0, freeze.size() / 2), "ファイルが壊れています（XML の形式が正しくありません"},
         {"empty", "", "ファイルが壊れています"},
-        {"another root", "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:example\"/>", "XML スプレッドシートではありません"},
+        {"another root", "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:example\"/>", ": XML スプレッドシートではありません"},
         {"no sheet", kRoot + "</Workbook>", "シートが 1 枚もありません"},
         {"UTF-16", utf16, "UTF-16"},
         {"Shift_JIS", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + Book(""), "文字コード「Shift_JIS」"},
