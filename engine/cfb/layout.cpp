@@ -127,8 +127,11 @@ private:
             Mark(L_.rootChain[mini / perMini], SectorKind::MiniStream, mini / perMini);
     }
 
-    // Every sector needs a FAT entry, FAT and DIFAT sectors included.
+    // Every new sector needs a FAT entry, FAT and DIFAT sectors included.
+    // Bytes past what the FAT describes are no reason to grow it: nothing
+    // else would change then.
     void GrowFat() {
+        if (next_ == f_.sectorCount) return;
         const std::uint32_t per = f_.header.EntriesPerSector();
         const std::size_t fatBefore = L_.fatSectors.size();
         for (bool grew = true; grew;) {

@@ -397,6 +397,12 @@ def make(fixtures, corpus):
     with open(os.path.join(gen, "v3-junk-high-size.cfb"), "wb") as f:
         f.write(data)
 
+    # Bytes after the last sector the FAT describes (some writers leave them).
+    version, streams = generated_files()["v3-full-fat.cfb"]
+    data, _ = build(streams, version)
+    with open(os.path.join(gen, "v3-trailing-bytes.cfb"), "wb") as f:
+        f.write(data + pattern(700, 17))
+
     hostile = os.path.join(fixtures, "hostile")
     os.makedirs(hostile, exist_ok=True)
     for name, data in hostile_files().items():

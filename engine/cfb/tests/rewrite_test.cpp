@@ -97,6 +97,7 @@ TEST(Rewrite, SameLengthChangesOnlyTheEditedBytes) {
         {CorpusDir() / "poi-45761.xls", "Workbook", 40},  // in the mini stream
         {Generated("v4-mixed.cfb"), "Workbook", 4090},
         {Generated("v4-mixed.cfb"), "Small", 10},
+        {Generated("v3-trailing-bytes.cfb"), "Workbook", 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string() + " " + c.stream);
@@ -135,6 +136,7 @@ TEST(Rewrite, GrowAndShrink) {
         {CorpusDir() / "calamine-any_sheets.xls", "Workbook", {{25510, 0, Filler(5000, 'e')}}, true},  // at the end
         {Generated("v3-full-fat.cfb"), "Workbook", {{0, 0, Filler(600, 'f')}}, true},
         {Generated("v3-fat-109.cfb"), "Workbook", {{12345, 0, Filler(1000, 'd')}}, true},
+        {Generated("v3-trailing-bytes.cfb"), "Workbook", {{0, 0, Filler(5000, 't')}}, true},
         {Generated("v4-mixed.cfb"), "Workbook", {{4000, 0, Filler(20000, 'v')}}, true},
         {Generated("v4-mixed.cfb"), "Workbook", {{10, 4000, ""}}, false},
         // Mini stream: grows the mini stream itself (its chain and the mini FAT).
