@@ -157,8 +157,9 @@ std::vector<cfb::StreamEdit> BookEdits(const WorkbookStream& stream, RecordReade
         fixes.Patch(entry.record,
                     PatchBoundSheet(entry.record.payload, after.sheets[i].visibility, Moved(edits, entry.position)));
     }
+    // An INDEX moves with its substream, or if records before its end grew.
     for (const Substream& sub : stream.substreams)
-        if (edits.Shift(sub.bof) != sub.bof) IndexEdits(fixes, edits, stream, reader, sub);
+        if (edits.Shift(sub.eof) != sub.eof) IndexEdits(fixes, edits, stream, reader, sub);
     if (stream.size + edits.SizeChange() > std::numeric_limits<std::uint32_t>::max())
         throw Error("ブックが大きすぎて保存できません");
 

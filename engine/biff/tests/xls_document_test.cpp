@@ -144,7 +144,8 @@ TEST(XlsDocument, ReadsWhatLibreOfficeWrote) {
 // where there was one range, on the first sheet, so that every later
 // substream moves.
 TEST(XlsDocument, GrowingRecordsMoveLaterSheets) {
-    for (const char* file : {"poi-FormulaEvalTestData.xls", "poi-29982.xls", "calamine-any_sheets.xls"}) {
+    for (const char* file :
+         {"poi-FormulaEvalTestData.xls", "poi-29982.xls", "calamine-any_sheets.xls", "sheetjs-sheet_visibility5.xls"}) {
         SCOPED_TRACE(file);
         const fs::path source = fs::path(BIFF_TEST_CORPUS) / file;
         const fs::path path = Scratch(source);
@@ -162,7 +163,9 @@ TEST(XlsDocument, GrowingRecordsMoveLaterSheets) {
 
         const std::string bytes = WorkbookBytes(path);
         EXPECT_EQ(bytes.size(), WorkbookBytes(source).size() + 8 + 6);
-        EXPECT_EQ(CheckOffsets(bytes), "");
+        const Biff version = VersionOf(bytes);
+        ASSERT_EQ(CheckOffsets(WorkbookBytes(source), version), "");
+        EXPECT_EQ(CheckOffsets(bytes, version), "");
         EXPECT_EQ(OtherRecords(bytes), OtherRecords(WorkbookBytes(source)));
         EXPECT_EQ(Normalised(OpenXlsDocument(path)->Views()), Normalised(after));
 
