@@ -74,7 +74,11 @@ private:
         std::vector<std::uint32_t>& oldTable = wasMini ? L_.miniFat : L_.fat;
         const std::size_t reusable = wasMini == willMini ? old.size() : 0;
         const std::uint64_t need = UnitsFor(newSize, unit);
-        const std::size_t keep = static_cast<std::size_t>(std::min<std::uint64_t>(need, reusable));
+        // At the same length a chain longer than needed stays as it is, so
+        // that only the edited bytes change.
+        const std::uint64_t oldSize = f_.directory.entries[entry_].size;
+        const std::size_t keep =
+            newSize == oldSize ? reusable : static_cast<std::size_t>(std::min<std::uint64_t>(need, reusable));
         for (std::size_t i = keep; i < old.size(); ++i) oldTable[old[i]] = kFreeSect;
 
         std::vector<std::uint32_t>& chain = L_.streamChain;
@@ -99,9 +103,8 @@ private:
             else
                 Mark(chain[k], SectorKind::Stream, static_cast<std::uint32_t>(k));
         }
-        const std::uint32_t start = chain.empty() ? kEndOfChain : chain[0];
-        const RawEntry& raw = f_.directory.raw[entry_];
-        if (start != raw.start || newSize != f_.directory.entries[entry_].size) PatchEntry(entry_, start, newSize);
+        // At the same length the start is the same (or, empty, left as stored).
+        if (newSize != oldSize) PatchEntry(entry_, chain.empty() ? kEndOfChain : chain[0], newSize);
     }
 
     // New mini sectors lengthen the mini stream, its chain and the mini FAT.
