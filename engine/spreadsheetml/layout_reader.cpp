@@ -173,7 +173,7 @@ void ReadRegionBytes(FileBytes& file, std::optional<Region>& region) {
 
 WorkbookLayout ReadLayout(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("ファイルを読み込めません");
+    if (!in) throw Unsupported("ファイルを読み込めません");
     WorkbookLayout layout;
     LayoutHandler handler(layout);
     ooxml::XmlScanner scanner(handler);

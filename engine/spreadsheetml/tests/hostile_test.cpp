@@ -123,7 +123,7 @@ TEST(Hostile, RefusedSavesLeaveTheFileAsItWas) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        const auto path = dir.Write("freeze.xls", original);
+        const auto path = dir.Write("固定枠.xls", original);
         SpreadsheetMlDocument doc(path);
         c.change(doc.Views(), path);
         const std::string before = ReadFile(path);
@@ -132,7 +132,7 @@ TEST(Hostile, RefusedSavesLeaveTheFileAsItWas) {
             ADD_FAILURE() << c.label << ": saved";
         } catch (const platform::Error& e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find("「freeze.xls」"), std::string::npos) << c.label << ": " << message;
+            EXPECT_EQ(message.rfind("ブック「固定枠.xls」", 0), 0u) << c.label << ": " << message;
             EXPECT_NE(message.find(c.reason), std::string::npos) << c.label << ": " << message;
         }
         EXPECT_EQ(ReadFile(path), before) << c.label;

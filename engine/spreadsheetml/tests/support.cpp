@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testdata/python_checks.h"
+#include "platform/paths.h"
 
 namespace engine::spreadsheetml::testing {
 
@@ -37,13 +38,16 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    // Files a test made read-only too (Windows removes no read-only file).
+    for (const auto& entry : fs::directory_iterator(path_, ec))
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
 }
 
 fs::path TempDir::Write(const std::string& name, const std::string& data) const {
-    WriteFile(path_ / name, data);
-    return path_ / name;
+    const fs::path path = path_ / platform::PathFromUtf8(name);
+    WriteFile(path, data);
+    return path;
 }
 
 namespace {

@@ -21,7 +21,7 @@ public:
     TempDir();
     ~TempDir();
     const fs::path& Path() const { return path_; }
-    fs::path Write(const std::string& name, const std::string& data) const;
+    fs::path Write(const std::string& name, const std::string& data) const;  // name in UTF-8
 
 private:
     fs::path path_;
