@@ -117,8 +117,8 @@ void WriteView(StreamEdits& edits, const ViewBlock& block, const SheetView& befo
 
     // New records go where the order WINDOW2 [PLV] [SCL] [PANE] SELECTION*
     // puts them; insertions at one offset keep the order they are made in.
-    std::uint64_t afterPlv = block.plv ? block.plv->End() : block.window2.End();
-    std::uint64_t afterScl = block.scl ? block.scl->End() : afterPlv;
+    const std::uint64_t afterPlv = block.plv ? block.plv->End() : block.window2.End();
+    const std::uint64_t afterScl = block.scl ? block.scl->End() : afterPlv;
 
     if (!c.chart && c.version == Biff::V8) {
         const bool layoutChanged = (before.mode == ViewMode::PageLayout) != (after.mode == ViewMode::PageLayout);
