@@ -23,6 +23,8 @@ namespace platform {
 
 namespace {
 
+constexpr std::size_t kBufferSize = 64 * 1024;
+
 // Seeded once per thread: the system's random source costs a system call per
 // draw, and the name only has to be unlikely to exist (creation is exclusive).
 std::string RandomSuffix() {
@@ -103,18 +105,17 @@ ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::mo
     if (!handle_) Fail(target_, "temporary file");
 }
 
-void ReplacementFile::Write(const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
+void ReplacementFile::WriteThrough(const char* p, std::size_t size) {
     while (size > 0) {
         DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size), done = 0;
         if (!WriteFile(handle_, p, chunk, &done, nullptr)) Fail(target_, "write");
         p += done;
         size -= done;
-        written_ += done;
     }
 }
 
 void ReplacementFile::Commit() {
+    FlushBuffer();
     if (!FlushFileBuffers(handle_)) Fail(target_, "flush");
     CloseHandle(handle_);
     handle_ = nullptr;
@@ -149,8 +150,7 @@ ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::mo
     if (fd_ < 0) Fail(target_, "temporary file");
 }
 
-void ReplacementFile::Write(const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
+void ReplacementFile::WriteThrough(const char* p, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd_, p, size);
         if (n < 0) {
@@ -159,11 +159,11 @@ void ReplacementFile::Write(const void* data, std::size_t size) {
         }
         p += n;
         size -= static_cast<std::size_t>(n);
-        written_ += static_cast<std::uint64_t>(n);
     }
 }
 
 void ReplacementFile::Commit() {
+    FlushBuffer();
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
         // Keep the owner's file as it was: permissions and, where allowed, ownership.
@@ -195,6 +195,25 @@ void ReplacementFile::Discard() noexcept {
 #endif
 
 ReplacementFile::~ReplacementFile() { Discard(); }
+
+void ReplacementFile::Write(const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    if (buffered_ + size > kBufferSize) FlushBuffer();
+    if (size >= kBufferSize) {
+        WriteThrough(p, size);
+    } else {
+        if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+        std::memcpy(buffer_.get() + buffered_, p, size);
+        buffered_ += size;
+    }
+    written_ += size;
+}
+
+void ReplacementFile::FlushBuffer() {
+    const std::size_t n = buffered_;
+    buffered_ = 0;
+    if (n > 0) WriteThrough(buffer_.get(), n);
+}
 
 void FlushReplacedFolders() {
 #ifndef _WIN32

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -34,11 +35,17 @@ public:
     const std::filesystem::path& TemporaryPath() const { return temp_; }
 
 private:
+    void WriteThrough(const char* data, std::size_t size);  // to the file, unbuffered
+    void FlushBuffer();
     void Discard() noexcept;
 
     std::filesystem::path target_;
     std::filesystem::path temp_;
     std::uint64_t written_ = 0;
+    // Small writes (record headers, directory records) are gathered here so
+    // that they cost one system call between them, not one each.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t buffered_ = 0;
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else
