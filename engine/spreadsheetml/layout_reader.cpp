@@ -62,8 +62,10 @@ public:
                 sheet.worksheet = MakeElement(name, offset, length);
                 sheet.optionsAnchor = offset + length;
                 for (const ooxml::XmlAttribute& a : attributes)
-                    if (a.name.local == "Name" && (a.name.ns == kSpreadsheetNs || a.name.ns.empty()))
+                    if (a.name.local == "Name" && (a.name.ns == kSpreadsheetNs || a.name.ns.empty())) {
+                        if (a.value.size() > kMaxSheetNameBytes) throw Error("シート名が長すぎます");
                         sheet.name = a.value;
+                    }
                 layout_.sheets.push_back(std::move(sheet));
                 inWorksheet_ = true;
             }

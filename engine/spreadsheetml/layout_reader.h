@@ -8,6 +8,8 @@
 namespace engine::spreadsheetml {
 
 inline constexpr std::size_t kMaxSheets = 65536;
+// Excel's names have at most 31 characters.
+inline constexpr std::size_t kMaxSheetNameBytes = 1024;
 inline constexpr std::size_t kMaxViewElementBytes = 1u << 20;
 inline constexpr std::size_t kMaxViewElementNodes = 10000;
 // For all view elements together: a file of many sheets stays bounded too.

@@ -51,6 +51,8 @@ TEST(Hostile, UnreadableFilesAreRefusedWithTheirName) {
         {"Shift_JIS", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + Book(""), "文字コード「Shift_JIS」"},
         {"huge view element", Book("<!--" + std::string(2u << 20, 'x') + "-->"), "表示設定の要素が大きすぎます"},
         {"endless view elements", Book(Repeat("<Unknown/>", 20000)), "表示設定の要素が多すぎます"},
+        {"endless sheet name", kRoot + "<Worksheet ss:Name=\"" + std::string(5000, 'x') + "\"/></Workbook>",
+         "シート名が長すぎます"},
     };
     for (const auto& c : cases) {
         TempDir dir;
