@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include <atomic>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
