@@ -33,10 +33,7 @@ std::optional<Record> RecordStream::Next() {
     const auto header = ReadHeader(std::string_view(text_).substr(at_));
     if (!header) throw Error("レコードが途中で切れています");
     const Record r{header->type, at_, header->length, header->size};
-    if (r.End() > limit_) {
-        if (ended_) throw Error("レコードの長さが部品の終わりを越えています");
-        throw Error("ビューの前の部分が大きすぎます");
-    }
+    if (r.End() > limit_ && !ended_) throw Error("ビューの前の部分が大きすぎます");
     Fill(r.End());
     if (r.End() > text_.size()) throw Error("レコードが途中で切れています");
     at_ = r.End();

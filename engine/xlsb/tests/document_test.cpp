@@ -44,11 +44,16 @@ std::string RawEntry(const fs::path& file, const zip::Entry& e) {
     return ReadFile(file).substr(e.dataOffset, e.compressedSize);
 }
 
-// The record at an offset of a part, or an empty one.
-std::string RecordAt(const std::string& part, std::uint64_t offset) {
-    for (const RawRecord& r : Records(part))
-        if (r.offset == offset) return r.bytes;
-    return {};
+// Each record of a part by its offset.
+std::map<std::uint64_t, std::string> ByOffset(const std::string& part) {
+    std::map<std::uint64_t, std::string> records;
+    for (RawRecord& r : Records(part)) records.emplace(r.offset, std::move(r.bytes));
+    return records;
+}
+
+std::string At(const std::map<std::uint64_t, std::string>& records, std::uint64_t offset) {
+    const auto it = records.find(offset);
+    return it == records.end() ? std::string() : it->second;
 }
 
 // Every part but the binary ones with views is byte-identical, compressed
@@ -60,8 +65,8 @@ void ExpectLossless(const fs::path& before, const fs::path& after, int& indexesM
     ASSERT_EQ(a.Entries().size(), b.Entries().size());
     std::map<std::string, std::string> indexOf;  // binary index part → its sheet part
     for (const zip::Entry& e : a.Entries()) {
+        if (!e.name.ends_with(".bin.rels")) continue;
         const std::string rels = PartContent(before, e.name);
-        if (e.name.find("_rels/") == std::string::npos) continue;
         for (std::size_t at = rels.find("binaryIndex"); at != std::string::npos; at = rels.find("binaryIndex", at + 1)) {
             const std::size_t end = rels.find('"', at);
             const std::string folder = e.name.substr(0, e.name.find("_rels/"));
@@ -76,15 +81,15 @@ void ExpectLossless(const fs::path& before, const fs::path& after, int& indexesM
         const zip::Entry& y = b.Entries()[i];
         SCOPED_TRACE(x.name);
         ASSERT_EQ(x.name, y.name);
-        if (RawEntry(before, x) == RawEntry(after, y) && x.crc32 == y.crc32) continue;
+        const bool same = RawEntry(before, x) == RawEntry(after, y) && x.crc32 == y.crc32;
+        if (same && !indexOf.count(x.name)) continue;
         const std::string old = PartContent(before, x.name), now = PartContent(after, x.name);
-        ASSERT_TRUE(x.name.ends_with(".bin")) << "a part without views changed";
         if (indexOf.count(x.name)) {
+            // Changed or not, every offset still finds the record it found.
             const std::string sheet = indexOf[x.name];
-            const std::string oldSheet = PartContent(before, sheet), newSheet = PartContent(after, sheet);
+            const auto oldSheet = ByOffset(PartContent(before, sheet)), newSheet = ByOffset(PartContent(after, sheet));
             const auto r0 = Records(old), r1 = Records(now);
             ASSERT_EQ(r0.size(), r1.size());
-            int moved = 0;
             for (std::size_t k = 0; k < r0.size(); ++k) {
                 if (r0[k].type != rt::kIndexRowBlock) {
                     EXPECT_EQ(r0[k].bytes, r1[k].bytes);
@@ -92,15 +97,14 @@ void ExpectLossless(const fs::path& before, const fs::path& after, int& indexesM
                 }
                 const std::size_t at = ReadHeader(r0[k].bytes)->length + 4;  // ibBaseOffset
                 const std::uint64_t o0 = GetU64(r0[k].bytes, at), o1 = GetU64(r1[k].bytes, at);
-                EXPECT_EQ(RecordAt(oldSheet, o0), RecordAt(newSheet, o1)) << "index offset " << o0 << " → " << o1;
-                EXPECT_FALSE(RecordAt(newSheet, o1).empty());
-                ++moved;
+                ASSERT_FALSE(At(newSheet, o1).empty()) << "index offset " << o1 << " finds no record";
+                ASSERT_EQ(At(oldSheet, o0), At(newSheet, o1)) << "index offset " << o0 << " → " << o1;
             }
-            EXPECT_GT(moved, 0);
-            ++indexesMoved;
-        } else {
-            EXPECT_EQ(OutsideViews(old), OutsideViews(now));
+            indexesMoved += !same;
+            continue;
         }
+        ASSERT_TRUE(x.name.ends_with(".bin")) << "a part without views changed";
+        EXPECT_EQ(OutsideViews(old), OutsideViews(now));
     }
 }
 
