@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "compound_file.h"
@@ -19,6 +18,12 @@ void RewriteStream(const CompoundFile& source, std::uint32_t entry, const std::v
     const detail::Layout layout =
         detail::PlanRewrite(file, entry, edited->Size(), edited->DirtyBegin(), edited->DirtyEnd());
     auto image = std::make_shared<detail::FileImage>(file, layout, edited);
+    // The new file is read back through the reader, every structure checked
+    // and every stream compared, before any of it is written: from the image
+    // the file is then written from, since the replacement file cannot be
+    // read before it is committed (closed to readers on Windows, partly
+    // buffered in memory).
+    detail::VerifyRewrite(file, entry, *edited, image);
 
     platform::ReplacementFile out(target);
     constexpr std::size_t kBlock = 1 << 20;
@@ -28,18 +33,6 @@ void RewriteStream(const CompoundFile& source, std::uint32_t entry, const std::v
         image->ReadAt(at, block.data(), n);
         out.Write(block.data(), n);
     }
-    // The written file is read back through the reader. Where the system lets
-    // nobody read it before it is committed (Windows), the image it was
-    // written from is read instead.
-    std::shared_ptr<detail::Source> written = image;
-    std::ifstream probe(out.TemporaryPath(), std::ios::binary);
-    if (probe) {
-        probe.close();
-        written = std::make_shared<detail::FileSource>(out.TemporaryPath());
-        if (written->Size() != image->Size()) throw Error("書き込んだ複合ファイルを確かめられませんでした");
-    }
-    detail::VerifyRewrite(file, entry, *edited, written);
-    written.reset();
     // The original may be replaced only once nobody holds it open (Windows).
     std::error_code ec;
     if (std::filesystem::equivalent(source.Path(), target, ec)) file.file->Close();
