@@ -102,7 +102,8 @@ void FileImage::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
                                                                   : (static_cast<std::uint64_t>(next->sector) + 1) * ss_;
                 take = static_cast<std::size_t>(std::min<std::uint64_t>(n, end - offset));
                 ReadOriginal(offset, out, take);
-            } else if (const std::uint64_t run = FullStreamRun(next); run > 0) {
+            } else if (const std::uint64_t run = FullStreamRun(next, (within + std::uint64_t{n} - 1) / ss_ + 1);
+                       run > 0) {
                 // Sectors wholly inside the edited stream, in file and stream order: one read.
                 take = static_cast<std::size_t>(std::min<std::uint64_t>(n, run * ss_ - within));
                 stream_->ReadAt(static_cast<std::uint64_t>(next->index) * ss_ + within, out, take);
@@ -117,14 +118,14 @@ void FileImage::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
     }
 }
 
-std::uint64_t FileImage::FullStreamRun(std::vector<GeneratedSector>::const_iterator g) const {
+std::uint64_t FileImage::FullStreamRun(std::vector<GeneratedSector>::const_iterator g, std::uint64_t wanted) const {
     const auto full = [&](const GeneratedSector& s) {
         return s.kind == SectorKind::Stream && (static_cast<std::uint64_t>(s.index) + 1) * ss_ <= stream_->Size();
     };
     if (!full(*g)) return 0;
     std::uint64_t run = 1;
-    for (auto it = g + 1; it != layout_.generated.end() && full(*it) && it->sector == (it - 1)->sector + 1 &&
-                          it->index == (it - 1)->index + 1;
+    for (auto it = g + 1; run < wanted && it != layout_.generated.end() && full(*it) &&
+                          it->sector == (it - 1)->sector + 1 && it->index == (it - 1)->index + 1;
          ++it)
         ++run;
     return run;

@@ -21,9 +21,10 @@ public:
 
 private:
     const std::string& Sector(std::uint32_t sector, const GeneratedSector& what);
-    // How many sectors from `g` on hold only the edited stream's bytes, in
-    // consecutive file sectors and stream positions (0: `g` does not).
-    std::uint64_t FullStreamRun(std::vector<GeneratedSector>::const_iterator g) const;
+    // How many sectors from `g` on, up to `wanted`, hold only the edited
+    // stream's bytes, in consecutive file sectors and stream positions (0:
+    // `g` does not).
+    std::uint64_t FullStreamRun(std::vector<GeneratedSector>::const_iterator g, std::uint64_t wanted) const;
     // The original's bytes; zeros past its end (appended sectors).
     void ReadOriginal(std::uint64_t offset, char* out, std::size_t n);
     void Table(const std::vector<std::uint32_t>& table, std::uint32_t index, char* out) const;

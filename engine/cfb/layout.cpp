@@ -44,7 +44,8 @@ public:
         // A sector marked twice (a directory or mini stream sector) holds the same either way.
         auto& g = L_.generated;
         std::stable_sort(g.begin(), g.end(), [](const auto& a, const auto& b) { return a.sector < b.sector; });
-        g.erase(std::unique(g.begin(), g.end(), [](const auto& a, const auto& b) { return a.sector == b.sector; }), g.end());
+        const auto sameSector = [](const auto& a, const auto& b) { return a.sector == b.sector; };
+        g.erase(std::unique(g.begin(), g.end(), sameSector), g.end());
         const std::uint32_t ss = f_.header.sectorSize;
         L_.sectorCount = std::max(f_.sectorCount, next_);
         L_.size = L_.sectorCount > f_.sectorCount ? (static_cast<std::uint64_t>(L_.sectorCount) + 1) * ss
@@ -158,7 +159,8 @@ private:
         if (L_.fatSectors.size() == fatBefore) return;
         Header& h = L_.header;
         h.numFatSectors = static_cast<std::uint32_t>(L_.fatSectors.size());
-        for (std::size_t i = fatBefore; i < L_.fatSectors.size() && i < kHeaderDifatEntries; ++i) h.difat[i] = L_.fatSectors[i];
+        for (std::size_t i = fatBefore; i < L_.fatSectors.size() && i < kHeaderDifatEntries; ++i)
+            h.difat[i] = L_.fatSectors[i];
         if (L_.fatSectors.size() > kHeaderDifatEntries) {
             h.firstDifatSector = L_.difatSectors[0];
             h.numDifatSectors = static_cast<std::uint32_t>(L_.difatSectors.size());
@@ -183,7 +185,8 @@ private:
         const std::uint32_t perSector = f_.header.sectorSize / kEntrySize;
         const std::uint32_t k = entry / perSector;
         std::string bytes(kEntrySize, '\0');
-        f_.file->ReadAt(f_.SectorOffset(f_.directoryChain[k]) + (entry % perSector) * kEntrySize, bytes.data(), kEntrySize);
+        const std::uint64_t at = f_.SectorOffset(f_.directoryChain[k]) + (entry % perSector) * kEntrySize;
+        f_.file->ReadAt(at, bytes.data(), kEntrySize);
         Set32(bytes.data() + kEntryStartOffset, start);
         Set64(bytes.data() + kEntrySizeOffset, size);
         L_.entries[entry] = std::move(bytes);

@@ -196,7 +196,8 @@ TEST(Rewrite, WorkbooksStayReadable) {
             RewriteStream(source, wb, {{source.Entries()[wb].size, 0, std::string(c.grow, '\0')}}, copy);
         }
         tidybook::testing::PythonCheck check(ChecksDir(), c.file);
-        check.Expect(ToolScript().string(), {"cells", check.Add(copy, "result.xls"), check.Add(CorpusDir() / c.file, "original.xls")});
+        check.Expect(ToolScript().string(),
+                     {"cells", check.Add(copy, "result.xls"), check.Add(CorpusDir() / c.file, "original.xls")});
     }
 }
 
