@@ -1,5 +1,5 @@
 #pragma once
-// The record types the engine reads or writes ([MS-XLSB] 2.3).
+// The record types the engine reads or writes, as [MS-XLSB] numbers them.
 #include <cstdint>
 
 namespace engine::xlsb::rt {

@@ -1,5 +1,5 @@
 #pragma once
-// XLWideString and XLNullableWideString ([MS-XLSB] 2.5.166/2.5.165): a
+// XLWideString and XLNullableWideString of [MS-XLSB]: a
 // 4-byte count of UTF-16 code units, then the units.
 #include <cstddef>
 #include <optional>

@@ -10,6 +10,7 @@
 #include "engine/testdata/python_checks.h"
 #include "engine/xlsb/bytes.h"
 #include "engine/xlsb/record_types.h"
+#include "engine/xlsb/sheet_part.h"
 #include "engine/xlsb/xlsb_document.h"
 #include "engine/zip/zip.h"
 #include "support.h"
@@ -180,6 +181,17 @@ TEST(XlsbDocument, ReadsTheViewsOfRealWorkbooks) {
         EXPECT_EQ(sheets[1].visibility, model::Visibility::Hidden);
         EXPECT_EQ(sheets[2].visibility, model::Visibility::VeryHidden);
     }
+}
+
+TEST(XlsbDocument, ReadsASheetPartOnlyAsFarAsItsViews) {
+    const zip::Archive archive(Corpus() / "sheetjs-apachepoi_ex45698-22488.xls.xlsb");
+    const zip::Entry& entry = *archive.Find("xl/worksheets/sheet5.bin");
+    ASSERT_GT(entry.uncompressedSize, 1000000u);
+    const auto reader = archive.Open(entry);
+    RecordStream stream([&](char* b, std::size_t n) { return reader->Read(b, n); }, kMaxSheetPrefix);
+    const SheetPart part = ReadSheetPart(stream, entry.name, SheetKind::Worksheet);
+    EXPECT_TRUE(part.hasViews);
+    EXPECT_LE(part.text.size(), 64u * 1024);  // one chunk
 }
 
 TEST(XlsbDocument, TidiesEveryRealWorkbookLosslessly) {
