@@ -20,6 +20,10 @@ public:
     const model::WorkbookViews& Views() const { return views_; }
     bool Changed() const { return !model::SameViews(views_, original_); }
 
+    // Whether the format can store the page layout view: where it cannot,
+    // the window refuses that view as an Excel without it does.
+    virtual bool CanStorePageLayout() const { return true; }
+
     // Writes the changed view state in place; does nothing when nothing
     // changed. Raises platform::Error with a message naming the file when
     // the file may not be written, was changed since it was opened, or the

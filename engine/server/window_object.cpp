@@ -43,6 +43,8 @@ Variant WindowObject::Invoke(std::string_view member, CallKind kind, std::span<c
         if (!put) return static_cast<std::int32_t>(model::Mode(view));
         const int mode = PutValue(args).ToInt();
         if (mode < 1 || mode > 3) throw CannotSet("Window", "View");
+        if (static_cast<model::ViewMode>(mode) == model::ViewMode::PageLayout && !doc.CanStorePageLayout())
+            throw CannotSet("Window", "View");
         model::SetMode(view, static_cast<model::ViewMode>(mode));
         return {};
     }

@@ -18,6 +18,8 @@ public:
     explicit SpreadsheetMlDocument(std::filesystem::path path);
 
     void Save() override;
+    // No Excel-written file of this format has been seen to hold it.
+    bool CanStorePageLayout() const override { return false; }
 
 private:
     void Load();
