@@ -37,7 +37,7 @@ std::string Bof(Biff version, std::uint16_t type) {
     return Record(rt::kBof, p);
 }
 
-std::string BoundSheetPayload(std::uint32_t position, const SheetSpec& s, Biff version) {
+std::string BoundSheetPayload(std::uint32_t position, const TestSheet& s, Biff version) {
     const std::uint8_t dtByte = s.type == dt::kChart ? 2 : s.type == dt::kMacro ? 1 : s.type == dt::kVbModule ? 6 : 0;
     std::string p = U32(position) + std::string(1, static_cast<char>(s.state)) + std::string(1, static_cast<char>(dtByte));
     p.push_back(static_cast<char>(s.name.size()));
@@ -60,7 +60,7 @@ std::vector<Walked> Walk(const std::string& bytes) {
     return out;
 }
 
-std::string SheetBody(const SheetSpec& s, std::uint64_t start, Biff version) {
+std::string SheetBody(const TestSheet& s, std::uint64_t start, Biff version) {
     std::string body = Bof(version, s.type);
     for (const std::string& r : s.records) body += r;
     body += Record(rt::kEof, "");
@@ -83,14 +83,14 @@ std::string SheetBody(const SheetSpec& s, std::uint64_t start, Biff version) {
 
 }  // namespace
 
-std::string BuildStream(const std::vector<std::string>& globals, const std::vector<SheetSpec>& sheets, Biff version) {
+std::string BuildStream(const std::vector<std::string>& globals, const std::vector<TestSheet>& sheets, Biff version) {
     std::string head = Bof(version, dt::kGlobals);
     for (const std::string& g : globals) head += g;
     std::size_t globalsSize = head.size() + 4;  // EOF
-    for (const SheetSpec& s : sheets) globalsSize += 4 + BoundSheetPayload(0, s, version).size();
+    for (const TestSheet& s : sheets) globalsSize += 4 + BoundSheetPayload(0, s, version).size();
     std::string tail;
     std::string boundSheets;
-    for (const SheetSpec& s : sheets) {
+    for (const TestSheet& s : sheets) {
         const std::uint64_t start = globalsSize + tail.size();
         boundSheets += Record(rt::kBoundSheet, BoundSheetPayload(static_cast<std::uint32_t>(start), s, version));
         tail += SheetBody(s, start, version);

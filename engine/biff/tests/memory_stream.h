@@ -27,7 +27,7 @@ std::string Hex(const std::string& hex);  // "03 0000 ..." → bytes
 std::string U16(std::uint16_t v);
 std::string U32(std::uint32_t v);
 
-struct SheetSpec {
+struct TestSheet {
     std::string name;
     std::uint16_t type = dt::kWorksheet;  // BOF.dt
     std::uint8_t state = 0;               // hsState
@@ -37,7 +37,7 @@ struct SheetSpec {
 // Globals (BOF, `globals`, one BOUNDSHEET per sheet, EOF), then the sheets.
 // In a sheet, an INDEX record (payload of the right size) gets ibXF = the
 // offset of its DEFCOLWIDTH and one DBCELL offset per DBCELL record.
-std::string BuildStream(const std::vector<std::string>& globals, const std::vector<SheetSpec>& sheets,
+std::string BuildStream(const std::vector<std::string>& globals, const std::vector<TestSheet>& sheets,
                         Biff version = Biff::V8);
 
 std::string ApplyEdits(const std::string& bytes, const std::vector<cfb::StreamEdit>& edits);
