@@ -36,6 +36,8 @@ public:
     ~XlsDocument() override;
 
     void Save() override;
+    // Page layout view exists from Excel 2007 on: not in Excel 5.0/95 files.
+    bool CanStorePageLayout() const override { return layout_.version == Biff::V8; }
 
 private:
     void Load();

@@ -103,6 +103,18 @@ void WorkbookDocument::Load() {
 }
 
 void WorkbookDocument::Save() {
+    if (stale_) {
+        // The parts as saved, read only now that a further save needs them.
+        try {
+            stamp_.CheckUnchanged(path_);
+        } catch (const platform::Error& e) {
+            throw Error(e.what());
+        }
+        const model::WorkbookViews pending = views_;
+        Load();
+        views_ = pending;
+        stale_ = false;
+    }
     // Written onto copies: a save that fails leaves the parts as read.
     WorkbookPart workbook = workbook_;
     std::vector<Sheet> sheets = sheets_;
@@ -122,13 +134,15 @@ void WorkbookDocument::Save() {
         throw Error(e.what());
     }
     try {
-        zip::Rewrite(*archive_, changes, path_);
+        archive_ = std::make_unique<zip::Archive>(zip::Rewrite(*archive_, changes, path_));
     } catch (const platform::Error& e) {
         throw Error("ブック「" + FileName(path_) + "」を保存できません: " + e.what());
     }
-    // What is on disk now is the new starting point.
-    archive_.reset();
-    Load();
+    // What is on disk now is the new starting point. A run saves a workbook
+    // once: its parts are read again only if it is saved again.
+    stamp_ = document::FileStamp(path_);
+    original_ = views_;
+    stale_ = true;
 }
 
 }  // namespace engine::ooxml

@@ -28,7 +28,8 @@ public:
 private:
     void Load();
 
-    document::FileStamp stamp_;  // the file as it was read
+    document::FileStamp stamp_;  // the file as it was read or last saved
+    bool stale_ = false;         // saved since the parts were read
     std::unique_ptr<zip::Archive> archive_;
     WorkbookPart workbook_;
     std::vector<Sheet> sheets_;

@@ -207,9 +207,12 @@ TEST(Book, RefusesWhatTheFormatCannotHold) {
     Opened biff5(BuildStream({window1}, {{"A", dt::kWorksheet, 0, {Record(rt::kWindow2, Hex("b606 0000 0000 0000 0000")), kA1}}},
                              Biff::V5));
     model::WorkbookViews after = biff5.views;
-    after.sheets[0].views[0]->mode = model::ViewMode::PageBreakPreview;
+    after.sheets[0].views[0]->mode = model::ViewMode::PageLayout;
     EXPECT_THROW(BookEdits(biff5.layout, biff5.reader, biff5.views, after), Error);
-    // Remembered zooms have no place in BIFF5 and are left out.
+    // Page-break preview and remembered zooms have no place in BIFF5 and are
+    // left out, as Excel's own save in the format leaves them out.
+    after.sheets[0].views[0]->mode = model::ViewMode::PageBreakPreview;
+    EXPECT_TRUE(BookEdits(biff5.layout, biff5.reader, biff5.views, after).empty());
     after.sheets[0].views[0]->mode = model::ViewMode::Normal;
     after.sheets[0].views[0]->zoomNormal = 100;
     after.sheets[0].views[0]->zoom = 100;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/model/excel_window.h"
 #include "engine/ooxml/error.h"
 #include "engine/ooxml/workbook_document.h"
 
@@ -35,6 +36,32 @@ TEST(WorkbookDocument, OpensEveryKindOfOoxmlWorkbook) {
         for (std::size_t i = 0; i < c.kinds.size(); ++i) EXPECT_EQ(doc.Views().sheets[i].kind, c.kinds[i]);
         EXPECT_FALSE(doc.Changed());
     }
+}
+
+TEST(WorkbookDocument, SavesAgainAfterASaveAndRefusesAFileChangedSince) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tidybook-package-" + std::to_string(std::rand()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "book.xlsx";
+    fs::copy_file(kCorpus / "xlsxwriter-simple03.xlsx", file);
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    {
+        WorkbookDocument doc(file);
+        model::ActivateTab(doc.Views(), 0);
+        doc.Save();
+        EXPECT_FALSE(doc.Changed());
+        model::SetZoom(model::FirstWindowView(doc.Views().sheets[1]), 150, model::SheetKind::Worksheet);
+        doc.Save();
+        const WorkbookDocument reread(file);
+        EXPECT_EQ(model::ActiveTab(reread.Views()), 0u);
+        EXPECT_EQ(reread.Views().sheets[1].views[0]->zoom, 150);
+        EXPECT_EQ(reread.Views(), doc.Views());
+
+        model::SetZoom(model::FirstWindowView(doc.Views().sheets[1]), 90, model::SheetKind::Worksheet);
+        { std::ofstream(file, std::ios::app) << "x"; }  // another program writes meanwhile
+        EXPECT_THROW(doc.Save(), Error);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
