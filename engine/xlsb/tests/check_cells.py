@@ -2,21 +2,36 @@
 """Reads two binary workbooks with LibreOffice, every sheet exported as CSV,
 and fails unless both give the same sheets with the same cells.
 
-usage: check_cells.py BEFORE.xlsb AFTER.xlsb"""
+With --active N, also fails unless LibreOffice opens AFTER on sheet N
+(0-based), as it reads the first window's active sheet.
+
+usage: check_cells.py BEFORE.xlsb AFTER.xlsb [--active N]"""
 import os
+import re
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 # Comma-separated, UTF-8, every sheet to its own file (the last field, -1).
 CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"
 
 
-def convert(paths, out):
-    """Both workbooks in one run of LibreOffice (its start is the slow part)."""
+def convert(paths, out, to=CSV_FILTER):
+    """Workbooks converted in one run of LibreOffice (its start is the slow part)."""
     profile = tempfile.mkdtemp(prefix="lo-profile-")
-    subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to", CSV_FILTER,
+    subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to", to,
                     "--outdir", out, *paths], check=True, capture_output=True, timeout=600)
+
+
+def active_sheet(path, out):
+    """The active sheet LibreOffice opens the workbook on, from its .xlsx export."""
+    convert([path], out, "xlsx")
+    name = os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".xlsx")
+    with zipfile.ZipFile(name) as z:
+        view = re.search(r"<workbookView\b[^>]*>", z.read("xl/workbook.xml").decode("utf-8"))
+    tab = re.search(r'activeTab="(\d+)"', view.group(0)) if view else None
+    return int(tab.group(1)) if tab else 0
 
 
 def sheets(path, out):
@@ -42,6 +57,11 @@ def main():
     for name in before:
         if before[name] != after[name]:
             sys.exit(f"cells of {name} differ")
+    if "--active" in sys.argv:
+        want = int(sys.argv[sys.argv.index("--active") + 1])
+        got = active_sheet(paths[1], os.path.join(out, "xlsx"))
+        if got != want:
+            sys.exit(f"LibreOffice opens sheet {got}, not {want}")
     print(f"{len(before)} sheets, {sum(len(t) for t in before.values())} bytes of cells, all the same")
 
 

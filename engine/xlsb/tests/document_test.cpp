@@ -203,9 +203,11 @@ TEST(XlsbDocument, TidiesEveryRealWorkbookLosslessly) {
         SCOPED_TRACE(original.filename().string());
         const fs::path file = dir.Copy(original);
         model::WorkbookViews tidied;
+        std::size_t activeBefore = 0;
         {
             const auto doc = OpenXlsbDocument(file);
             EXPECT_FALSE(doc->Changed());
+            activeBefore = doc->Views().windows[0].activeTab;
             Tidy(doc->Views());
             tidied = doc->Views();
             ASSERT_TRUE(doc->Changed());
@@ -225,7 +227,9 @@ TEST(XlsbDocument, TidiesEveryRealWorkbookLosslessly) {
         EXPECT_EQ(ReadFile(file), saved);
 
         tidybook::testing::PythonCheck check(XLSB_TEST_CHECKS, original.filename().string());
-        check.Expect(XLSB_CHECK_CELLS, {check.Add(original, "before.xlsb"), check.Add(file, "after.xlsb")});
+        std::vector<std::string> args{check.Add(original, "before.xlsb"), check.Add(file, "after.xlsb")};
+        if (activeBefore != 0) args.insert(args.end(), {"--active", "0"});  // LibreOffice sees the new active sheet
+        check.Expect(XLSB_CHECK_CELLS, args);
     }
     EXPECT_GT(indexesMoved, 10);  // selections replaced by A1 shorten views in Excel's files
 }
