@@ -183,6 +183,37 @@ TEST(XlsbDocument, ReadsTheViewsOfRealWorkbooks) {
     }
 }
 
+TEST(XlsbDocument, VisibilityIsWrittenInPlace) {
+    TempDir dir;
+    const fs::path original = Corpus() / "sheetjs-sheet_visibility.xlsb";
+    const fs::path file = dir.Copy(original);
+    {
+        const auto doc = OpenXlsbDocument(file);
+        auto& sheets = doc->Views().sheets;
+        sheets[0].visibility = model::Visibility::Hidden;  // the first sheet hidden
+        sheets[2].visibility = model::Visibility::Visible;
+        doc->Save();
+    }
+    const auto doc = OpenXlsbDocument(file);
+    const auto& sheets = doc->Views().sheets;
+    EXPECT_EQ(sheets[0].visibility, model::Visibility::Hidden);
+    EXPECT_EQ(sheets[1].visibility, model::Visibility::Hidden);
+    EXPECT_EQ(sheets[2].visibility, model::Visibility::Visible);
+    // workbook.bin: the same records, hsState (the first 4 payload bytes) apart.
+    const auto r0 = Records(PartContent(original, "xl/workbook.bin"));
+    const auto r1 = Records(PartContent(file, "xl/workbook.bin"));
+    ASSERT_EQ(r0.size(), r1.size());
+    int patched = 0;
+    for (std::size_t i = 0; i < r0.size(); ++i) {
+        if (r0[i].bytes == r1[i].bytes) continue;
+        ASSERT_EQ(r0[i].type, rt::kBundleSh);
+        const std::size_t at = ReadHeader(r0[i].bytes)->length;
+        EXPECT_EQ(r0[i].bytes.substr(at + 4), r1[i].bytes.substr(at + 4));
+        ++patched;
+    }
+    EXPECT_EQ(patched, 2);
+}
+
 TEST(XlsbDocument, ReadsASheetPartOnlyAsFarAsItsViews) {
     const zip::Archive archive(Corpus() / "sheetjs-apachepoi_ex45698-22488.xls.xlsb");
     const zip::Entry& entry = *archive.Find("xl/worksheets/sheet5.bin");
