@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """Checks a workbook after a tidy run against its original: the view state
-the options ask for (read with openpyxl and, for what openpyxl does not read,
-with ElementTree), and that nothing else changed: untouched parts keep their
-compressed bytes, changed parts differ only inside their view elements.
+the options ask for, and that nothing else changed. The format is told by
+the content: OOXML packages are read with openpyxl and, for what openpyxl
+does not read, with ElementTree (untouched parts keep their compressed
+bytes, changed parts differ only inside their view elements); binary
+packages (.xlsb), compound files (.xls) and XML Spreadsheet text have their
+own checkers (checkers/).
 
 usage: check_workbook.py --sheet first|unchanged --cell a1|unchanged
        --view normal|pagebreak|pagelayout|unchanged --zoom 100|unchanged|N
        ORIGINAL RESULT [ORIGINAL RESULT ...]
 Prints each problem found, after the result's name, and exits 1 if there is any."""
 import argparse
+import os
 import posixpath
 import re
 import struct
@@ -16,6 +20,10 @@ import sys
 import warnings
 import zipfile
 import xml.etree.ElementTree as ET
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+from checkers import soffice_cells, xls, xlsb, xmlss
 
 VIEW_NAMES = {"normal": "normal", "pagebreak": "pageBreakPreview", "pagelayout": "pageLayout"}
 REMEMBERED = {"normal": "zoomScaleNormal", "pageBreakPreview": "zoomScaleSheetLayoutView",
@@ -212,6 +220,34 @@ def check_lossless(before_path, after_path, before, after):
             problem(f"{o.filename}: changed outside its view elements")
 
 
+def check_ooxml(options, original, result):
+    before, after = Book(original), Book(result)
+    check_views(options, before, after)
+    check_with_openpyxl(options, result, after)
+    check_lossless(original, result, before, after)
+
+
+def format_of(path):
+    with open(path, "rb") as f:
+        head = f.read(8)
+    if head.startswith(b"PK"):
+        with zipfile.ZipFile(path) as z:
+            return "xlsb" if any(n.lower() == "xl/workbook.bin" for n in z.namelist()) else "ooxml"
+    if head == b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1":
+        return "xls"
+    return "xmlss"
+
+
+CHECKERS = {
+    "ooxml": check_ooxml,
+    "xlsb": lambda options, a, b: xlsb.check(options, a, b, problem),
+    "xls": lambda options, a, b: xls.check(options, a, b, problem),
+    "xmlss": lambda options, a, b: xmlss.check(options, a, b, problem),
+}
+# LibreOffice's conversions of originals, shared by the checks of one build.
+CELL_CACHE = Path(os.getcwd()).parent / ".converted-originals"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--sheet", default="first")
@@ -222,20 +258,25 @@ def main():
     options = parser.parse_args()
     if len(options.files) % 2:
         parser.error("files come in pairs")
-    failed = False
-    for original, result in zip(options.files[0::2], options.files[1::2]):
+    pairs = list(zip(options.files[0::2], options.files[1::2]))
+    found = {}
+    binary = []
+    for original, result in pairs:
         problems.clear()
         try:
-            before, after = Book(original), Book(result)
-            check_views(options, before, after)
-            check_with_openpyxl(options, result, after)
-            check_lossless(original, result, before, after)
+            kind = format_of(original)
+            CHECKERS[kind](options, original, result)
+            if kind == "xlsb":
+                binary.append((original, result))
         except Exception as e:
             problem(f"cannot check: {e!r}")
-        for p in problems:
+        found[result] = list(problems)
+    if binary:
+        soffice_cells.check(binary, CELL_CACHE, found)
+    for result, listed in found.items():
+        for p in listed:
             print(f"{result}: {p}")
-        failed = failed or bool(problems)
-    sys.exit(1 if failed else 0)
+    sys.exit(1 if any(found.values()) else 0)
 
 
 if __name__ == "__main__":

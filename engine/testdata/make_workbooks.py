@@ -1,9 +1,13 @@
 #!/usr/bin/python3
 """Writes the view-state test workbooks with independent writers
-(xlsxwriter, openpyxl) into the folder given as the only argument."""
+(xlsxwriter, openpyxl, LibreOffice) into the folder given as the only
+argument."""
 import io
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 import zipfile
 from pathlib import Path
 
@@ -188,10 +192,124 @@ def bad_files(out):
     (out / "bad_document.xlsx").write_bytes(document.getvalue())
 
 
+CORPUS = Path(__file__).resolve().parent / "corpus"
+
+
+def soffice_convert(sources, target_format, out):
+    """Converts every file of `sources` to `target_format` into `out` in one
+    LibreOffice run, with a profile of its own so that parallel runs do not
+    share one."""
+    soffice = shutil.which("soffice")
+    if soffice is None:
+        sys.exit("soffice (LibreOffice) is missing: the test command installs it")
+    with tempfile.TemporaryDirectory(prefix="tidybook-soffice-") as profile:
+        result = subprocess.run(
+            [soffice, f"-env:UserInstallation={Path(profile).as_uri()}", "--headless", "--norestore",
+             "--convert-to", target_format, "--outdir", str(out), *map(str, sources)],
+            capture_output=True, text=True, timeout=900)
+    missing = [s for s in sources if not (Path(out) / (Path(s).stem + "." + target_format)).is_file()]
+    if result.returncode != 0 or missing:
+        sys.exit(f"soffice could not convert {missing or sources}: {result.stdout}{result.stderr}")
+
+
+def libreoffice_sources(folder):
+    """What LibreOffice turns into .xls: workbooks of the other writers with
+    several sheets, the second one active, a hidden first sheet, frozen
+    panes and zooms. Its conversion keeps the active sheet and visibility of
+    an .xlsx but not panes and zoom, so .xls files with those are converted
+    too (it rewrites them with its own writer, keeping their views)."""
+    wb = xlsxwriter.Workbook(folder / "lo_sheets.xlsx")
+    one, two, three = (wb.add_worksheet(n) for n in ("One", "Two", "Three"))
+    for ws in (one, two, three):
+        fill(ws, 30, 6)
+    two.freeze_panes(2, 1)
+    two.set_zoom(150)
+    two.set_selection("D12")
+    three.set_zoom(75)
+    two.activate()
+    wb.close()
+
+    wb = openpyxl.Workbook()
+    hidden = wb.active
+    hidden.title = "Hidden"
+    for name in ("Shown", "Last"):
+        wb.create_sheet(name)
+    for ws in wb.worksheets:
+        for r in range(1, 40):
+            ws.cell(r, 2, f"{ws.title} {r}")
+    wb["Last"].freeze_panes = "B5"
+    wb.active = 2
+    hidden.sheet_state = "hidden"
+    wb.save(folder / "lo_hidden_first.xlsx")
+
+    shutil.copy(CORPUS / "sheetjs-freeze.xls", folder / "lo_freeze.xls")
+    shutil.copy(CORPUS / "poi-FormulaEvalTestData.xls", folder / "lo_split_zoom.xls")
+    shutil.copy(CORPUS / "phpspreadsheet-RichTextFontSize.xls", folder / "lo_page_break.xls")
+    return sorted(folder.iterdir())
+
+
+def libreoffice_xls(out):
+    with tempfile.TemporaryDirectory(prefix="tidybook-lo-sources-") as sources:
+        soffice_convert(libreoffice_sources(Path(sources)), "xls", out)
+
+
+def xml_spreadsheets(out):
+    """XML Spreadsheet 2003 files as users keep them: under an .xls name."""
+    shutil.copy(CORPUS / "sheetjs-freeze.xml", out / "xmlss_freeze.xls")
+    shutil.copy(CORPUS / "sheetjs-formula_stress_test.xls.xml", out / "xmlss_formula_stress_test.xls")
+    # A web page under an .xls name, which the engine refuses.
+    shutil.copy(CORPUS / "sheetjs-row_height.htm", out / "web_page.xls")
+
+
+def tampered(out):
+    """Copies with one cell changed behind the engine's back: the checkers
+    must see each change."""
+    xls = bytearray((CORPUS / "sheetjs-freeze.xls").read_bytes())
+    at = xls.index(b"\xfd\x00\x0a\x00")  # the first LABELSST: row, column, XF, string index
+    xls[at + 10] ^= 1
+    (out / "tampered_cell.xls").write_bytes(bytes(xls))
+
+    src = zipfile.ZipFile(CORPUS / "sheetjs-sheet_visibility.xlsb")
+    with zipfile.ZipFile(out / "tampered_cell.xlsb", "w", zipfile.ZIP_DEFLATED) as dst:
+        for info in src.infolist():
+            content = src.read(info)
+            if info.filename == "xl/worksheets/sheet1.bin":
+                content = tamper_first_cell(content)
+            dst.writestr(info, content)
+
+    text = (CORPUS / "sheetjs-freeze.xml").read_bytes()
+    (out / "tampered_cell_xmlss.xls").write_bytes(text.replace(b">B2</Data>", b">B9</Data>", 1))
+
+
+def tamper_first_cell(part):
+    """The value of the first cell record of a BIFF12 sheet part, changed."""
+    at = 0
+    while at < len(part):
+        start, rt, shift = at, 0, 0
+        for i in range(2):
+            rt |= (part[at] & 0x7F) << shift
+            shift, at = shift + 7, at + 1
+            if not part[at - 1] & 0x80:
+                break
+        size, shift = 0, 0
+        for i in range(4):
+            size |= (part[at] & 0x7F) << shift
+            shift, at = shift + 7, at + 1
+            if not part[at - 1] & 0x80:
+                break
+        if rt in (0x02, 0x05, 0x06, 0x07):  # RK, real, error, shared string
+            changed = bytearray(part)
+            changed[at + 8] ^= 1  # after the column and the style: the value's first byte
+            return bytes(changed)
+        at += size
+    raise SystemExit("no cell record to change")
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
-    for make in (active_second, grouped, panes, views, hidden_first, chart_sheet, no_views, many_sheets, bad_files):
+    for make in (active_second, grouped, panes, views, hidden_first, chart_sheet, no_views, many_sheets, bad_files,
+                 xml_spreadsheets, tampered, libreoffice_xls):
         make(out)
 
 

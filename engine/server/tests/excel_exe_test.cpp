@@ -1,6 +1,6 @@
-// The normaliser itself, driving the built-in engine over real workbooks
-// written by other programs; each result read back by openpyxl and compared
-// part by part with the original.
+// The normaliser itself, driving the built-in engine over real workbooks of
+// every format it edits, written by other programs; each result read back
+// by independent readers and compared with the original (check_workbook.py).
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,6 +45,10 @@ const Options kOptions[] = {
 const char* const kGenerated[] = {
     "active_second.xlsx", "grouped.xlsx", "panes.xlsx", "views.xlsx",
     "hidden_first.xlsx", "chartsheet.xlsx", "no_views.xlsx", "many_sheets.xlsx",
+    // Written by LibreOffice.
+    "lo_sheets.xls", "lo_hidden_first.xls", "lo_freeze.xls", "lo_split_zoom.xls", "lo_page_break.xls",
+    // XML Spreadsheet 2003 under an .xls name.
+    "xmlss_freeze.xls", "xmlss_formula_stress_test.xls",
 };
 
 const char* const kCorpusFiles[] = {
@@ -53,6 +57,16 @@ const char* const kCorpusFiles[] = {
     "xlsxwriter-simple03.xlsx", "xlsxwriter-hide01.xlsx", "xlsxwriter-page_view01.xlsx",
     "xlsxwriter-page_view02.xlsx", "xlsxwriter-page_view03.xlsx", "sheetjs-sheet_visibility_strict.xlsx",
     "sheetjs-BlankSheetTypes.xlsm", "poi-test.xltx",
+    // .xlsb
+    "sheetjs-BlankSheetTypes.xlsb", "calamine-issue_666_lost_sheets.xlsb", "sheetjs-apachepoi_12843-1.xls.xlsb",
+    "sheetjs-apachepoi_45540_classic_Footer.xlsx.xlsb", "sheetjs-apachepoi_50939.xls.xlsb",
+    "sheetjs-apachepoi_ex45698-22488.xls.xlsb", "sheetjs-sheet_visibility.xlsb",
+    // .xls: BIFF8, then BIFF5
+    "sheetjs-BlankSheetTypes.xls", "calamine-any_sheets.xls", "calamine-capitalized_wbook_stream.xls",
+    "calamine-gh548_incorrect_sst_unique_count.xls", "calamine-xls_ref_String.xls",
+    "phpspreadsheet-RichTextFontSize.xls", "phpspreadsheet-visibility.xls", "poi-29982.xls", "poi-44593.xls",
+    "poi-45761.xls", "poi-60405.xls", "poi-AmpersandHeader.xls", "poi-FormulaEvalTestData.xls",
+    "sheetjs-freeze.xls", "sheetjs-CRLFR9.XLS", "sheetjs-sheet_visibility5.xls",
 };
 
 std::vector<std::filesystem::path> AllWorkbooks() {
@@ -60,6 +74,14 @@ std::vector<std::filesystem::path> AllWorkbooks() {
     for (const char* f : kGenerated) files.push_back(Generated() / f);
     for (const char* f : kCorpusFiles) files.push_back(Corpus() / f);
     return files;
+}
+
+// XML Spreadsheet 2003 and Excel 5.0/95 workbooks have no page layout view:
+// the engine refuses it as an older Excel does, and the normaliser says so
+// for each worksheet.
+bool KeepsPageLayout(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    return name.rfind("xmlss_", 0) != 0 && name != "sheetjs-sheet_visibility5.xls";
 }
 
 // Runs Excel_Exe over the workbook at `path`, in place.
@@ -83,17 +105,21 @@ TEST(ExcelExeOverEngine, LeavesEveryWorkbookAsTheOptionsAskAndChangesNothingElse
         SCOPED_TRACE(options.name);
         TempFolder folder;
         Pairs pairs;
-        for (const auto& file : AllWorkbooks()) {
+        const auto files = AllWorkbooks();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const auto& file = files[i];
             SCOPED_TRACE(file.filename().string());
-            const TempFolder& own = folder;
-            const auto sub = own.Path() / file.stem();
+            // A folder each: the same stem comes in several formats.
+            const auto sub = folder.Path() / std::to_string(i);
             std::filesystem::create_directory(sub);
             const auto copy = sub / file.filename();
             std::filesystem::copy_file(file, copy);
             std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
             Recorded dialogs;
             EXPECT_TRUE(NormaliseInPlace(copy, options.run, dialogs));
-            EXPECT_TRUE(dialogs.messages.empty());
+            const bool refused = options.run.view == ViewChoice::PageLayout && !KeepsPageLayout(file);
+            EXPECT_EQ(dialogs.messages.empty(), !refused);
+            for (const std::string& m : dialogs.messages) EXPECT_EQ(m, normalise::kPageLayoutMessage);
             // Nothing is left beside the workbook.
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sub), {}), 1);
             pairs.emplace_back(file, copy);
@@ -131,6 +157,23 @@ TEST(ExcelExeOverEngine, UnchangedSheetKeepsTheActiveSheetAndItsGroupIsUndone) {
     CheckWorkbook("--sheet unchanged --cell a1 --view normal --zoom 100", Generated() / "grouped.xlsx", result);
 }
 
+TEST(ExcelExeOverEngine, TheCheckersSeeACellChangedBehindTheEngineInEveryFormat) {
+    const struct {
+        const char* original;
+        const char* tampered;
+        const char* found;
+    } cases[] = {
+        {"sheetjs-freeze.xls", "tampered_cell.xls", "B2: row 1 changed"},  // xlrd's cells
+        {"sheetjs-freeze.xls", "tampered_cell.xls", "record 0x00FD at 15318 changed"},
+        {"sheetjs-sheet_visibility.xlsb", "tampered_cell.xlsb", "Visible: LibreOffice reads other cell values"},
+        {"sheetjs-sheet_visibility.xlsb", "tampered_cell.xlsb", "sheet1.bin: changed outside its views block"},
+        {"sheetjs-freeze.xml", "tampered_cell_xmlss.xls", "B2: its table changed"},
+    };
+    for (const auto& c : cases)
+        CheckWorkbook("--sheet unchanged --cell unchanged --view unchanged --zoom unchanged", Corpus() / c.original,
+                      Generated() / c.tampered, c.found);
+}
+
 TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndStayUntouched) {
     const struct {
         std::filesystem::path folder;
@@ -138,8 +181,16 @@ TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndSta
         const char* reason;
     } cases[] = {
         {Corpus(), "calamine-pass_protected.xlsx", "パスワードで保護（暗号化）されたブックです"},
-        {Corpus(), "sheetjs-BlankSheetTypes.xlsb", "バイナリ形式（.xlsb）のブックです。この形式にはまだ対応していません"},
-        {Corpus(), "sheetjs-BlankSheetTypes.xls", "Excel 97-2003 形式（.xls）のブックです。この形式にはまだ対応していません"},
+        {Corpus(), "sheetjs-apachepoi_password.xls.xlsb", "パスワードで保護（暗号化）されたブックです"},
+        {Corpus(), "poi-password.xls", "パスワードで保護（暗号化）されたブックです"},
+        {Corpus(), "poi-xor-encryption-abc.xls", "パスワードで保護（暗号化）されたブックです"},
+        {Corpus(), "sheetjs-password_2002_128_strong.xls", "パスワードで保護（暗号化）されたブックです"},
+        {Corpus(), "sheetjs-password_2002_40_xor.xls", "パスワードで保護（暗号化）されたブックです"},  // BIFF5
+        {Corpus(), "poi-testEXCEL_4.xls", "Excel 2.x～4.x 形式のブックです"},
+        {Corpus(), "xlrd-biff4_no_format_no_window2.xls", "Excel 2.x～4.x 形式のブックです"},
+        {Corpus(), "sheetjs-CRLFX5_2.XLS", "Excel 2.x～4.x 形式のブックです"},  // BIFF2
+        {Corpus(), "sheetjs-row_height.htm", "HTML 形式"},
+        {Generated(), "web_page.xls", "HTML 形式"},
         {Corpus(), "openpyxl-null_file.xlsx", "Excel のブックではありません"},
         {Generated(), "bad_document.xlsx", "Excel のブックではありません"},
         {Corpus(), "poi-xlsx-corrupted.xlsx", "ファイルが壊れています（XML の形式が正しくありません"},

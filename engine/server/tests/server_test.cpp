@@ -139,6 +139,26 @@ TEST_F(Server, AHiddenSheetIsTidiedButNeverLeftActive) {
                   Generated() / "hidden_first.xlsx", path_, "Hidden: zoom 100, expected 200");
 }
 
+TEST_F(Server, EachFormatsCheckerSeesAZoomTheOptionsDidNotAskFor) {
+    const struct {
+        std::filesystem::path file;
+        const char* found;  // the active sheet at 150 where it was at 100
+    } cases[] = {
+        {Corpus() / "sheetjs-freeze.xls", "B1: zoom 150, expected 100"},
+        {Corpus() / "sheetjs-sheet_visibility5.xls", "Visible: zoom 150, expected 100"},
+        {Corpus() / "sheetjs-sheet_visibility.xlsb", "Visible: zoom 150, expected 100"},
+        {Generated() / "xmlss_freeze.xls", "B1: zoom 150, expected 100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        OleObject book = Open(c.file);
+        Window().Put("Zoom", 150);
+        book.Call("Save");
+        book.Call("Close");
+        CheckWorkbook("--sheet unchanged --cell unchanged --view unchanged --zoom unchanged", c.file, path_, c.found);
+    }
+}
+
 TEST_F(Server, ASaveOfAReadOnlyFileFailsAndLeavesItAsItWas) {
     OleObject book = Open(Generated() / "active_second.xlsx");
     Window().Put("Zoom", 120);
