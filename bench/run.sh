@@ -144,7 +144,7 @@ profile=$(awk '/^## Profile/ { keep = 1 } keep' "$here/RESULTS.md" 2>/dev/null |
     echo
     echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
     echo "- Machine: $(nproc) CPUs ($(lscpu 2>/dev/null | awk -F': +' '/Model name/ { print $2; exit }')), $(awk '/MemTotal/ { printf "%.1f GB", $2 / 1048576 }' /proc/meminfo) memory, $(. /etc/os-release && echo "$PRETTY_NAME")"
-    echo "- Source: commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown), build type of the measured binary as built"
+    echo "- Source: repository at commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown) when run; the measured binary as built (see Command)"
     echo "- Load average (1, 5, 15 min) before / after: $load_before / $(cut -d' ' -f1-3 /proc/loadavg)"
     echo "- Command: \`bash bench/run.sh ${1:-build/cli/tidybook-batch}\`"
     echo
