@@ -281,6 +281,35 @@ def tampered(out):
     (out / "tampered_cell_xmlss.xls").write_bytes(text.replace(b">B2</Data>", b">B9</Data>", 1))
 
 
+def two_range_selection(out):
+    """An .xlsb whose first sheet selects two ranges: tidying it shrinks
+    the views block, so the offsets of its binary index must follow. Also
+    the same file with the index left behind, which the checker must see."""
+    src = zipfile.ZipFile(CORPUS / "sheetjs-sheet_visibility.xlsb")
+    sheet = src.read("xl/worksheets/sheet1.bin")
+    at = sheet.index(b"\x98\x01\x24")  # BrtSel, 36 bytes: one range
+    payload = bytearray(sheet[at + 3:at + 39])
+    payload[16:20] = (2).to_bytes(4, "little")
+    payload += b"".join(v.to_bytes(4, "little") for v in (4, 9, 2, 5))  # C5:F10
+    grown = sheet[:at] + b"\x98\x01" + bytes([len(payload)]) + bytes(payload) + sheet[at + 39:]
+    index = bytearray(src.read("xl/worksheets/binaryIndex1.bin"))
+    moved = bytearray(index)
+    pos = 0
+    while pos < len(index):  # BrtIndexRowBlock (0x28): grbitRowMask, then ibBaseOffset
+        rt, size = index[pos], index[pos + 1]  # one-byte headers in this small part
+        if rt == 0x28:
+            offset = int.from_bytes(index[pos + 6:pos + 14], "little")
+            if offset > at:
+                moved[pos + 6:pos + 14] = (offset + 16).to_bytes(8, "little")
+        pos += 2 + size
+    entries = [(info.filename, src.read(info)) for info in src.infolist()]
+    for name, new_index in (("two_range_selection.xlsb", moved), ("tampered_index.xlsb", index)):
+        changed = {"xl/worksheets/sheet1.bin": grown, "xl/worksheets/binaryIndex1.bin": bytes(new_index)}
+        with zipfile.ZipFile(out / name, "w", zipfile.ZIP_DEFLATED) as dst:
+            for entry, content in entries:
+                dst.writestr(entry, changed.get(entry, content))
+
+
 def tamper_first_cell(part):
     """The value of the first cell record of a BIFF12 sheet part, changed."""
     at = 0
@@ -309,7 +338,7 @@ def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     for make in (active_second, grouped, panes, views, hidden_first, chart_sheet, no_views, many_sheets, bad_files,
-                 xml_spreadsheets, tampered, libreoffice_xls):
+                 xml_spreadsheets, tampered, two_range_selection, libreoffice_xls):
         make(out)
 
 

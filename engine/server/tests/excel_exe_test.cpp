@@ -49,6 +49,8 @@ const char* const kGenerated[] = {
     "lo_sheets.xls", "lo_hidden_first.xls", "lo_freeze.xls", "lo_split_zoom.xls", "lo_page_break.xls",
     // XML Spreadsheet 2003 under an .xls name.
     "xmlss_freeze.xls", "xmlss_formula_stress_test.xls",
+    // A corpus .xlsb with a binary index whose cursor selects two ranges.
+    "two_range_selection.xlsb",
 };
 
 const char* const kCorpusFiles[] = {
@@ -168,9 +170,12 @@ TEST(ExcelExeOverEngine, TheCheckersSeeACellChangedBehindTheEngineInEveryFormat)
         {"sheetjs-sheet_visibility.xlsb", "tampered_cell.xlsb", "Visible: LibreOffice reads other cell values"},
         {"sheetjs-sheet_visibility.xlsb", "tampered_cell.xlsb", "sheet1.bin: changed outside its views block"},
         {"sheetjs-freeze.xml", "tampered_cell_xmlss.xls", "B2: its table changed"},
+        // Not a cell: a views block that grew while its binary index stayed.
+        {"", "tampered_index.xlsb", "a row block offset 187 -> 171 does not follow its record"},
     };
     for (const auto& c : cases)
-        CheckWorkbook("--sheet unchanged --cell unchanged --view unchanged --zoom unchanged", Corpus() / c.original,
+        CheckWorkbook("--sheet unchanged --cell unchanged --view unchanged --zoom unchanged",
+                      *c.original ? Corpus() / c.original : Generated() / "two_range_selection.xlsb",
                       Generated() / c.tampered, c.found);
 }
 

@@ -94,8 +94,10 @@ def view_facts(records, biff8, chart):
                 break
             flags, row, col = struct.unpack_from("<HHH", payload)
             view = {"selected": bool(flags & 0x0200), "view": "normal", "zoom": 100, "top": (col + 1, row + 1),
-                    "pane": None, "selections": {}, "remembered": {}, "frozen": bool(flags & 0x0008)}
+                    "pane": None, "selections": {}, "remembered": {}, "frozen": bool(flags & 0x0008),
+                    "paged": bool(flags & 0x0400)}
             if chart:
+                view["paged"] = False  # a chart sheet's other bits are junk
                 continue
             if flags & 0x0800:
                 view["view"] = "pageBreakPreview"
@@ -153,10 +155,13 @@ def check_xlrd(path, book, problem):
         problem(f"xlrd: {wb.nsheets} worksheets, expected {len(ours)}")
         return wb
     for sheet, ws in zip(ours, wb.sheets()):
-        v = sheet["view"] or views.DEFAULT_VIEW
-        seen = {"selected": bool(ws.sheet_selected), "top": (ws.first_visible_colx + 1, ws.first_visible_rowx + 1),
-                "pagebreak": bool(ws.show_in_page_break_preview)}
-        want = {"selected": v["selected"], "top": v["top"], "pagebreak": v["view"] == "pageBreakPreview"}
+        v = {"paged": False, **(sheet["view"] or views.DEFAULT_VIEW)}
+        pagebreak = bool(ws.show_in_page_break_preview)
+        seen = {"selected": bool(ws.sheet_selected), "paged": bool(ws.sheet_visible),
+                "top": (ws.first_visible_colx + 1, ws.first_visible_rowx + 1), "pagebreak": pagebreak,
+                "zoom": ws.cooked_page_break_preview_mag_factor if pagebreak else ws.cooked_normal_view_mag_factor}
+        want = {"selected": v["selected"], "paged": v["paged"], "top": v["top"],
+                "pagebreak": v["view"] == "pageBreakPreview", "zoom": v["zoom"]}
         if seen != want:
             problem(f"xlrd: {ws.name}: reads {seen}, the records say {want}")
         # xlrd keeps SCL's factor only as the current view's.
@@ -233,5 +238,10 @@ def check(options, original, result, problem):
             if repr(f) != repr(e):
                 problem(f"xlrd refuses the result otherwise: {f!r}, the original {e!r}")
         return
+    # The window shows the active sheet: it alone is the paged one.
+    paged = [i for i, s in enumerate(after["sheets"]) if s["view"] and s["view"]["paged"]]
+    shown = [] if after["sheets"][views.active(after)]["kind"] == "chartsheet" else [views.active(after)]
+    if paged != shown:
+        problem(f"sheets shown in the window {paged}, expected {shown}")
     xlrd_after = check_xlrd(result, after, problem)
     check_cells(xlrd_before, xlrd_after, problem)

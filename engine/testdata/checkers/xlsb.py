@@ -12,7 +12,7 @@ from checkers import views
 BOOK_VIEW, BUNDLE_SHEET = 0x9E, 0x9C
 WS_VIEW, PANE, SEL, CS_VIEW = 0x89, 0x97, 0x98, 0x8D
 VIEW_BLOCKS = {0x87: 0x88, 0x85: 0x86, 0x8B: 0x8C}  # book, worksheet and chart sheet views
-INDEX_ROW_BLOCK = 0x2A
+INDEX_ROW_BLOCK = 0x28  # BrtIndexRowBlock; BrtIndexBlock (0x2A) points into the index part
 XL_VIEWS = {0: "normal", 1: "pageBreakPreview", 2: "pageLayout"}
 STATES = {0: "visible", 1: "hidden", 2: "veryHidden"}
 
@@ -135,7 +135,7 @@ class Book:
                                "part": part})
         for s in sheets:
             s["view"] = sheet_view(records(self.zip.read(s["part"])), s["kind"] == "chartsheet")
-            s["index"] = [p for t, p in part_rels(self.zip, s["part"]).values() if t == "binaryIndex"]
+            s["index"] = [p for t, p in part_rels(self.zip, s["part"]).values() if t.lower().endswith("binaryindex")]
         active, first = window or (0, 0)
         self.facts = {"active": active, "first": first, "sheets": sheets}
 
@@ -188,12 +188,17 @@ def check_lossless(before, after, problem):
             if strip(a) != strip(b):
                 problem(f"{o.filename}: changed outside its views block")
         elif o.filename in index_of and a != b:
-            sheet = index_of[o.filename]
-            check_index(a, b, before.zip.read(sheet), after.zip.read(sheet), problem)
+            continue  # checked below with its sheet
         elif a != b:
             problem(f"{o.filename}: changed, but it holds no view state")
         else:
             problem(f"{o.filename}: same content, but its compressed bytes changed")
+    # Whether or not an index changed, its offsets must still find their records.
+    for index, sheet in index_of.items():
+        old_sheet, new_sheet = before.zip.read(sheet), after.zip.read(sheet)
+        old_index, new_index = before.zip.read(index), after.zip.read(index)
+        if (old_sheet, old_index) != (new_sheet, new_index):
+            check_index(old_index, new_index, old_sheet, new_sheet, problem)
 
 
 def check(options, original, result, problem):
