@@ -4,6 +4,7 @@
 
 #include "normalise/excel_exe.h"
 #include "normalise/messages.h"
+#include "platform/replacement_file.h"
 #include "platform/str_to_int.h"
 
 namespace normalise {
@@ -23,6 +24,9 @@ void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, co
         if (services.workbookDone) services.workbookDone(WorkbookPath(FileListBoxExe, Exe_Index), saved);
         if (!saved) unsaved.push_back(FileListBoxExe.Item(Exe_Index));
     }
+    // The renames of the run reach the disk together (each file was flushed
+    // before its rename: a name points to the old or the new file, never a mix).
+    platform::FlushReplacedFolders();
     services.dialogs.ShowMessage(CompletionMessage(unsaved));
 }
 

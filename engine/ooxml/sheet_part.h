@@ -54,11 +54,14 @@ using ChunkReader = std::function<std::size_t(char* buffer, std::size_t size)>;
 template <class Reader>
 void ReadPartText(const ChunkReader& read, std::string& text, Reader& reader, std::size_t limit,
                   const char* tooLong) {
-    constexpr std::size_t kChunk = 64 * 1024;
+    // Small first reads: the views are usually within the first kilobytes,
+    // and a small part is then not inflated whole.
+    std::size_t chunk = 4 * 1024;
     while (!reader.Done()) {
         const std::size_t before = text.size();
-        text.resize(before + kChunk);
-        const std::size_t n = read(text.data() + before, kChunk);
+        text.resize(before + chunk);
+        const std::size_t n = read(text.data() + before, chunk);
+        chunk = std::min<std::size_t>(chunk * 2, 64 * 1024);
         text.resize(before + n);
         reader.Feed(text.data() + before, n, n == 0);
         if (n == 0) break;

@@ -1,5 +1,7 @@
 #include "engine/ooxml/xml_scanner.h"
 
+#include <random>
+
 #include <expat.h>
 
 #include <string>
@@ -80,6 +82,10 @@ struct XmlScanner::Callbacks {
 
 XmlScanner::XmlScanner(XmlHandler& handler) : parser_(XML_ParserCreateNS(nullptr, kSeparator)), handler_(handler) {
     if (!parser_) throw std::bad_alloc();
+    // One random salt for the process instead of one fetched from the system
+    // for every part: the attribute hashes stay unpredictable from outside.
+    static const unsigned long salt = std::random_device{}();
+    XML_SetHashSalt(P(parser_), salt);
     XML_SetReturnNSTriplet(P(parser_), 1);
     XML_SetUserData(P(parser_), this);
     XML_SetElementHandler(P(parser_), &Callbacks::Start, &Callbacks::End);
