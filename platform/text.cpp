@@ -30,6 +30,26 @@ std::u32string Utf8ToUtf32(std::string_view s) {
     return out;
 }
 
+std::string Utf16LeToUtf8(std::string_view bytes) {
+    const auto unit = [bytes](std::size_t i) -> char32_t {
+        return static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    };
+    std::u32string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        text.push_back(c >= 0xD800 && c < 0xE000 ? U'\uFFFD' : c);
+    }
+    return Utf32ToUtf8(text);
+}
+
 std::string Utf32ToUtf8(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());

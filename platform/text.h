@@ -7,6 +7,9 @@ namespace platform {
 
 std::u32string Utf8ToUtf32(std::string_view utf8);  // invalid bytes become U+FFFD
 std::string Utf32ToUtf8(std::u32string_view text);
+// UTF-16 little-endian bytes (as files store names) to UTF-8; a lone
+// surrogate becomes U+FFFD, an odd last byte is ignored.
+std::string Utf16LeToUtf8(std::string_view bytes);
 
 // Simple case mapping for ASCII, Latin-1, Greek, Cyrillic and full-width
 // Latin letters: what file and key names need.

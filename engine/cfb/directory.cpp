@@ -8,21 +8,14 @@
 namespace engine::cfb::detail {
 
 std::string NameFromUtf16(const char* bytes, std::size_t length) {
-    std::u32string text;
-    for (std::size_t i = 0; i + 1 < length; i += 2) {
-        const char32_t unit = Get16(bytes + i);
-        if (unit == 0) break;
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < length) {
-            const char32_t low = Get16(bytes + i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                text.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
+    std::string_view units(bytes, length & ~std::size_t{1});
+    // The name ends at its terminating zero.
+    for (std::size_t i = 0; i + 1 < units.size(); i += 2)
+        if (units[i] == 0 && units[i + 1] == 0) {
+            units = units.substr(0, i);
+            break;
         }
-        text.push_back(unit >= 0xD800 && unit < 0xE000 ? U'\uFFFD' : unit);
-    }
-    return platform::Utf32ToUtf8(text);
+    return platform::Utf16LeToUtf8(units);
 }
 
 namespace {

@@ -12,21 +12,9 @@ std::optional<std::string> ReadWideString(std::string_view payload, std::size_t&
     at += 4;
     if (nullable && count == 0xFFFFFFFF) return std::nullopt;
     if (count > (payload.size() - at) / 2) throw Error("文字列の長さがレコードを越えています");
-    std::u32string text;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        char32_t c = GetU16(payload, at + 2 * i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < count) {
-            const char32_t low = GetU16(payload, at + 2 * (i + 1));
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // a lone surrogate
-        text.push_back(c);
-    }
-    at += std::size_t{count} * 2;
-    return platform::Utf32ToUtf8(text);
+    const std::string_view units = payload.substr(at, std::size_t{count} * 2);
+    at += units.size();
+    return platform::Utf16LeToUtf8(units);
 }
 
 }  // namespace engine::xlsb
