@@ -153,6 +153,16 @@ int ScrollColumn(const SheetView& view) {
 void SetScrollRow(SheetView& view, int row) { Scroll(view, row, true); }
 void SetScrollColumn(SheetView& view, int column) { Scroll(view, column, false); }
 
+namespace {
+
+Selection A1In(Pane pane) {
+    Selection s;
+    s.pane = pane;
+    return s;
+}
+
+}  // namespace
+
 bool IsA1(const Selection& s) {
     return s.activeCell == CellRef{} && s.activeRange == 0 && s.ranges == std::vector<CellRange>{CellRange{}};
 }
@@ -164,11 +174,11 @@ void SelectA1(SheetView& view) {
     if (found == view.selections.end()) {
         // A missing selection of the top-left pane means A1 (Excel itself
         // stores none for it in split windows); another pane gets one.
-        if (active != Pane::TopLeft) view.selections.push_back(Selection{active});
+        if (active != Pane::TopLeft) view.selections.push_back(A1In(active));
         return;
     }
     if (IsA1(*found)) return;
-    *found = Selection{active};
+    *found = A1In(active);
 }
 
 ViewMode Mode(const SheetView& view) { return view.mode; }
