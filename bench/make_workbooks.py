@@ -5,11 +5,19 @@ page layout view, zoom 150) so that a tidy-up has real work to do.
 Usage: make_workbooks.py OUTPUT_FOLDER
 
 Creates small.xlsx (3 sheets), medium.xlsx (10 sheets, 200,000 cells),
-large.xlsx (one sheet, 2,400,000 cells) and many/ with 100 small workbooks.
+large.xlsx (one sheet, 2,400,000 cells) and many/ with 100 small workbooks;
+small.xls and large.xls (65,536 rows x 20 and a second, active sheet),
+written by LibreOffice from xlsxwriter's files (LibreOffice keeps the
+active sheet but not the other view settings); and binary.xlsb, a real
+Excel-written binary workbook from the engine's test data (no free program
+writes .xlsb).
 """
 import os
 import random
+import shutil
+import subprocess
 import sys
+import tempfile
 
 import xlsxwriter
 
@@ -54,6 +62,26 @@ def main():
     workbook(os.path.join(out, "large.xlsx"), 1, 120000, 20, 3)      # 2,400,000 cells
     for n in range(100):
         workbook(os.path.join(out, "many", f"book{n:03d}.xlsx"), 3, 100, 10, 100 + n)
+    legacy(out)
+    here = os.path.dirname(os.path.abspath(__file__))
+    shutil.copyfile(os.path.join(here, "..", "engine", "testdata", "corpus", "sheetjs-apachepoi_ex45698-22488.xls.xlsb"),
+                os.path.join(out, "binary.xlsb"))
+
+
+def legacy(out):
+    with tempfile.TemporaryDirectory() as tmp:
+        workbook(os.path.join(tmp, "small.xlsx"), 3, 100, 10, 1)
+        big = os.path.join(tmp, "large.xlsx")
+        rng = random.Random(4)
+        words = [f"品目{n:05d}" for n in range(5000)]
+        wb = xlsxwriter.Workbook(big, {"constant_memory": True})
+        data = wb.add_worksheet("Data")
+        fill(data, 65536, 20, rng, words)
+        wb.add_worksheet("Summary").activate()
+        wb.close()
+        subprocess.run(["soffice", f"-env:UserInstallation=file://{tmp}/profile", "--headless",
+                        "--convert-to", "xls", "--outdir", out, os.path.join(tmp, "small.xlsx"), big],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ runs=3  # tidybook-batch, safe copy and cp: the median of three; openpyxl: one r
 
 # The rows, one line each: a workbook or a folder of workbooks that
 # make_workbooks.py writes into its output folder.
-workbooks=(small.xlsx medium.xlsx large.xlsx)
+workbooks=(small.xlsx medium.xlsx large.xlsx small.xls large.xls binary.xlsb)
 folders=("many|100 small workbooks")
 
 work=$(mktemp -d)
