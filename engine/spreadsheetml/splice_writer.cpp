@@ -83,6 +83,7 @@ void WriteSpliced(const std::filesystem::path& path, std::uint64_t size, std::ve
         at = s.offset + s.length;
     }
     copy(size - at, true);
+    in.close();  // Windows replaces no file that is still open
     out.Commit();
 }
 

@@ -63,8 +63,11 @@ void SpreadsheetMlDocument::Save() {
     try {
         if (layoutStale_) layout_ = ReadLayout(path_);
         layoutStale_ = false;
-        FileBytes file(path_);
-        std::vector<Splice> splices = BookEdits(layout_, original_, views_, file);
+        std::vector<Splice> splices;
+        {
+            FileBytes file(path_);  // closed before the file is replaced: Windows requires it
+            splices = BookEdits(layout_, original_, views_, file);
+        }
         written = !splices.empty();
         if (written) WriteSpliced(path_, layout_.size, std::move(splices));
     } catch (const platform::Error& e) {
