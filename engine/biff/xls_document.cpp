@@ -11,7 +11,7 @@ namespace engine::biff {
 namespace {
 
 std::string CannotOpen(const std::filesystem::path& path, const std::string& reason) {
-    return "ブック「" + document::FileName(path) + "」を開けません: " + reason;
+    return document::CannotOpenMessage(path, reason);
 }
 
 std::string Damaged(const std::filesystem::path& path, const std::string& detail) {
@@ -78,9 +78,9 @@ void XlsDocument::Save() {
     try {
         edits = BookEdits(layout_, *reader_, original_, views_);
     } catch (const cfb::Error& e) {
-        throw platform::Error("ブック「" + document::FileName(path_) + "」を保存できません: " + e.what());
+        throw platform::Error(document::CannotSaveMessage(path_, e.what()));
     } catch (const biff::Error& e) {
-        throw platform::Error("ブック「" + document::FileName(path_) + "」を保存できません: " + e.what());
+        throw platform::Error(document::CannotSaveMessage(path_, e.what()));
     }
     if (!edits.empty()) {
         document::CheckWritable(path_);
@@ -88,7 +88,7 @@ void XlsDocument::Save() {
         try {
             cfb::RewriteStream(*file_, entry_, edits, path_);
         } catch (const platform::Error& e) {
-            throw platform::Error("ブック「" + document::FileName(path_) + "」を保存できません: " + e.what());
+            throw platform::Error(document::CannotSaveMessage(path_, e.what()));
         }
         // The stream's layout on disk is new: read it again.
         reader_.reset();

@@ -9,6 +9,14 @@ namespace engine::document {
 
 std::string FileName(const std::filesystem::path& path) { return platform::Utf8FromPath(path.filename()); }
 
+std::string CannotOpenMessage(const std::filesystem::path& path, const std::string& reason) {
+    return "ブック「" + FileName(path) + "」を開けません: " + reason;
+}
+
+std::string CannotSaveMessage(const std::filesystem::path& path, const std::string& reason) {
+    return "ブック「" + FileName(path) + "」を保存できません: " + reason;
+}
+
 void CheckWritable(const std::filesystem::path& path) {
     std::error_code ec;
     const auto perms = std::filesystem::status(path, ec).permissions();

@@ -10,6 +10,9 @@ namespace engine::document {
 
 // The file name as messages show it (UTF-8).
 std::string FileName(const std::filesystem::path& path);
+// "ブック「name」を開けません: reason" and "ブック「name」を保存できません: reason".
+std::string CannotOpenMessage(const std::filesystem::path& path, const std::string& reason);
+std::string CannotSaveMessage(const std::filesystem::path& path, const std::string& reason);
 
 // Raises platform::Error unless the file may be written.
 void CheckWritable(const std::filesystem::path& path);

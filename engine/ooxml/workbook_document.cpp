@@ -7,7 +7,6 @@
 #include "engine/ooxml/package.h"
 #include "engine/ooxml/relationships.h"
 #include "engine/zip/zip.h"
-#include "platform/paths.h"
 
 namespace engine::ooxml {
 
@@ -15,10 +14,8 @@ namespace {
 
 constexpr std::size_t kMaxRelationships = 16u << 20;
 
-std::string FileName(const std::filesystem::path& path) { return platform::Utf8FromPath(path.filename()); }
-
 [[noreturn]] void CannotOpen(const std::filesystem::path& path, const std::string& reason) {
-    throw Error("ブック「" + FileName(path) + "」を開けません: " + reason);
+    throw Error(document::CannotOpenMessage(path, reason));
 }
 
 std::optional<SheetKind> KindOf(std::string_view relationshipType) {
@@ -136,7 +133,7 @@ void WorkbookDocument::Save() {
     try {
         archive_ = std::make_unique<zip::Archive>(zip::Rewrite(*archive_, changes, path_));
     } catch (const platform::Error& e) {
-        throw Error("ブック「" + FileName(path_) + "」を保存できません: " + e.what());
+        throw Error(document::CannotSaveMessage(path_, e.what()));
     }
     // What is on disk now is the new starting point. A run saves a workbook
     // once: its parts are read again only if it is saved again.

@@ -17,7 +17,7 @@ namespace engine::open {
 namespace {
 
 [[noreturn]] void CannotOpen(const std::filesystem::path& path, const std::string& reason) {
-    throw platform::Error("ブック「" + document::FileName(path) + "」を開けません: " + reason);
+    throw platform::Error(document::CannotOpenMessage(path, reason));
 }
 
 std::unique_ptr<document::Document> OpenPackage(const std::filesystem::path& path) {

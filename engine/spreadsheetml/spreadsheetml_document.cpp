@@ -14,11 +14,11 @@ namespace engine::spreadsheetml {
 namespace {
 
 [[noreturn]] void CannotOpen(const std::filesystem::path& path, const std::string& reason) {
-    throw Error("ブック「" + document::FileName(path) + "」を開けません: " + reason);
+    throw Error(document::CannotOpenMessage(path, reason));
 }
 
 [[noreturn]] void CannotSave(const std::filesystem::path& path, const std::string& reason) {
-    throw Error("ブック「" + document::FileName(path) + "」を保存できません: " + reason);
+    throw Error(document::CannotSaveMessage(path, reason));
 }
 
 }  // namespace

@@ -64,7 +64,6 @@ XlsbDocument::XlsbDocument(std::filesystem::path path) : Document(std::move(path
 XlsbDocument::~XlsbDocument() = default;
 
 void XlsbDocument::Load() {
-    const std::string file = document::FileName(path_);
     try {
         stamp_ = document::FileStamp(path_);
         archive_ = std::make_unique<zip::Archive>(path_);
@@ -104,15 +103,14 @@ void XlsbDocument::Load() {
         original_ = book;
         views_ = std::move(book);
     } catch (const zip::Error& e) {
-        throw Error("ブック「" + file + "」を開けません: ファイルが壊れています（" + e.what() + "）");
+        throw Error(document::CannotOpenMessage(path_, std::string("ファイルが壊れています（") + e.what() + "）"));
     } catch (const platform::Error& e) {
-        throw Error("ブック「" + file + "」を開けません: ファイルが壊れています（" + e.what() + "）");
+        throw Error(document::CannotOpenMessage(path_, std::string("ファイルが壊れています（") + e.what() + "）"));
     }
 }
 
 void XlsbDocument::Save() {
     if (!Changed()) return;
-    const std::string file = document::FileName(path_);
     std::vector<zip::Replacement> changes;
     try {
         if (auto edit = WorkbookPartEdit(workbook_, original_, views_))
@@ -132,7 +130,7 @@ void XlsbDocument::Save() {
             changes.push_back({sheets_[i].name, std::move(edit->newPrefix), edit->oldPrefixLength});
         }
     } catch (const platform::Error& e) {
-        throw Error("ブック「" + file + "」を保存できません: " + e.what());
+        throw Error(document::CannotSaveMessage(path_, e.what()));
     }
     if (changes.empty()) return;
 
@@ -141,7 +139,7 @@ void XlsbDocument::Save() {
     try {
         zip::Rewrite(*archive_, changes, path_);
     } catch (const platform::Error& e) {
-        throw Error("ブック「" + file + "」を保存できません: " + e.what());
+        throw Error(document::CannotSaveMessage(path_, e.what()));
     }
     // What is on disk now is the new starting point.
     archive_.reset();
