@@ -11,15 +11,6 @@ fs::path CorpusDir() { return CFB_TEST_CORPUS; }
 fs::path ChecksDir() { return CFB_TEST_CHECKS; }
 fs::path ToolScript() { return CFB_TEST_TOOL; }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& data) { std::ofstream(p, std::ios::binary) << data; }
-
 std::string ReadStream(const CompoundFile& file, std::uint32_t entry) {
     auto stream = file.OpenStream(entry);
     std::string data(static_cast<std::size_t>(stream->Size()), '\0');
@@ -58,24 +49,6 @@ std::map<std::string, std::string> StreamsInFolder(const fs::path& folder) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) out[Unquote(e.path().filename().string())] = ReadFile(e.path());
     return out;
-}
-
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("cfb-test-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-fs::path TempDir::Copy(const fs::path& file) const {
-    const fs::path target = path_ / file.filename();
-    fs::copy_file(file, target, fs::copy_options::overwrite_existing);
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-    return target;
 }
 
 }  // namespace engine::cfb::testing

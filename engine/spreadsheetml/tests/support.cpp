@@ -14,43 +14,6 @@ namespace engine::spreadsheetml::testing {
 
 fs::path CorpusDir() { return fs::path(TIDYBOOK_TESTDATA) / "corpus"; }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& data) {
-    std::ofstream out(p, std::ios::binary);
-    out << data;
-}
-
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("ssml-") + (info ? info->name() : "x") + "-" + std::to_string(++counter);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
-    path_ = fs::temp_directory_path() / name;
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    // Files a test made read-only too (Windows removes no read-only file).
-    for (const auto& entry : fs::directory_iterator(path_, ec))
-        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-}
-
-fs::path TempDir::Write(const std::string& name, const std::string& data) const {
-    const fs::path path = path_ / platform::PathFromUtf8(name);
-    WriteFile(path, data);
-    return path;
-}
-
 namespace {
 
 void SelectA1(model::SheetView& view) {

@@ -5,27 +5,17 @@
 #include <string>
 
 #include "engine/model/workbook_views.h"
+#include "engine/testdata/test_files.h"
 
 namespace engine::spreadsheetml::testing {
 
 namespace fs = std::filesystem;
 
+using testfiles::ReadFile;
+using testfiles::TempDir;
+using testfiles::WriteFile;
+
 fs::path CorpusDir();
-
-std::string ReadFile(const fs::path& p);
-void WriteFile(const fs::path& p, const std::string& data);
-
-// A fresh folder removed at the end of the test.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const fs::path& Path() const { return path_; }
-    fs::path Write(const std::string& name, const std::string& data) const;  // name in UTF-8
-
-private:
-    fs::path path_;
-};
 
 // The state the tool leaves a workbook in: first sheet active and alone
 // selected, first tab shown, on every sheet A1 at the top left (below and

@@ -19,34 +19,6 @@ std::vector<fs::path> CorpusPackages() {
     return files;
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("xlsb-test-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (const auto& e : fs::directory_iterator(path_, ec))
-        fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-}
-
-fs::path TempDir::Copy(const fs::path& file) const {
-    const fs::path target = path_ / file.filename();
-    fs::copy_file(file, target, fs::copy_options::overwrite_existing);
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-    return target;
-}
-
 void ReplacePart(const fs::path& package, const std::string& name, const std::string& content, const fs::path& target) {
     const zip::Archive archive(package);
     const zip::Entry* e = archive.Find(name);

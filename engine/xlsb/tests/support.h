@@ -8,27 +8,19 @@
 #include <vector>
 
 #include "engine/model/workbook_views.h"
+#include "engine/testdata/test_files.h"
 
 namespace engine::xlsb::support {
 
 namespace fs = std::filesystem;
 
+using testfiles::ReadFile;
+using testfiles::TempDir;
+using testfiles::WriteFile;
+
 fs::path Corpus();
 // Every .xlsb of the corpus that is a package (not an encrypted compound file).
 std::vector<fs::path> CorpusPackages();
-
-std::string ReadFile(const fs::path& p);
-
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    fs::path Copy(const fs::path& file) const;  // a writable copy inside
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // A copy of `package` at `target` with the part `name` replaced by `content`.
 void ReplacePart(const fs::path& package, const std::string& name, const std::string& content, const fs::path& target);

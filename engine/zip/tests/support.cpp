@@ -16,42 +16,6 @@ namespace engine::zip::testing {
 fs::path FixtureDir() { return ZIP_TEST_FIXTURES; }
 fs::path DataDir() { return ZIP_TEST_DATA; }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& data) {
-    std::ofstream(p, std::ios::binary) << data;
-}
-
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("zip-test-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-fs::path TempDir::Copy(const fs::path& file) const {
-    const fs::path target = path_ / file.filename();
-    fs::copy_file(file, target, fs::copy_options::overwrite_existing);
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-    return target;
-}
-
-std::vector<std::string> TempDir::Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 PyListing PythonList(const fs::path& archive) {
     PyListing listing;
     const fs::path file = FixtureDir() / "python" / (archive.filename().string() + ".tsv");

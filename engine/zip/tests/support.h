@@ -8,30 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/testdata/test_files.h"
 #include "engine/zip/rewrite.h"
 
 namespace engine::zip::testing {
 
 namespace fs = std::filesystem;
 
+using testfiles::ReadFile;
+using testfiles::TempDir;
+using testfiles::WriteFile;
+
 fs::path FixtureDir();  // archives written by zip_tool.py make
 fs::path DataDir();     // real workbooks kept in the repository
-
-std::string ReadFile(const fs::path& p);
-void WriteFile(const fs::path& p, const std::string& data);
-
-// A fresh folder removed at the end of the test.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const fs::path& Path() const { return path_; }
-    fs::path Copy(const fs::path& file) const;  // copies a file in, returns its new path
-    std::vector<std::string> Names() const;     // file names inside, sorted
-
-private:
-    fs::path path_;
-};
 
 struct PyEntry {
     std::string name;
