@@ -6,7 +6,7 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER   x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER  x86_64-w64-mingw32-windres)
-# TIDYBOOK_WINDOWS_DEPS: where build-deps.sh installed GoogleTest and expat.
+# TIDYBOOK_WINDOWS_DEPS: where build-deps.sh installed GoogleTest, expat and libdeflate.
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${TIDYBOOK_WINDOWS_DEPS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

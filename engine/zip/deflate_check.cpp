@@ -1,4 +1,5 @@
 #include "engine/zip/deflate_check.h"
+#include "engine/zip/crc.h"
 
 #include <algorithm>
 #include <limits>
@@ -47,7 +48,7 @@ void DeflateCheck::Feed(const char* data, std::size_t n) {
             const int ret = inflate(&zs, junction_ && !reached_ ? Z_BLOCK : Z_NO_FLUSH);
             consumed_ += before - zs.avail_in;
             const std::size_t got = static_cast<std::size_t>(room) - zs.avail_out;
-            crc_ = static_cast<std::uint32_t>(crc32_z(crc_, reinterpret_cast<const Bytef*>(scratch_.data()), got));
+            crc_ = Crc32(crc_, scratch_.data(), got);
             produced_ += got;
             if (produced_ > expected_ || (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)) failed_ = true;
             if (ret == Z_STREAM_END) ended_ = true;

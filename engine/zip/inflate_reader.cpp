@@ -1,4 +1,5 @@
 #include "engine/zip/inflate_reader.h"
+#include "engine/zip/crc.h"
 
 #include <zlib.h>
 
@@ -41,7 +42,7 @@ private:
     }
 
     void Account(const char* data, std::size_t n) {
-        crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(data), n);
+        crc_ = Crc32(crc_, data, n);
         produced_ += n;
     }
 

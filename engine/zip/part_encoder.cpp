@@ -1,4 +1,5 @@
 #include "engine/zip/part_encoder.h"
+#include "engine/zip/crc.h"
 
 #include <zlib.h>
 
@@ -11,6 +12,7 @@
 #include "engine/zip/inflate_reader.h"
 #include "engine/zip/input_file.h"
 #include "engine/zip/scratch.h"
+#include "engine/zip/whole_part.h"
 
 namespace engine::zip::detail {
 
@@ -23,7 +25,7 @@ constexpr std::uint64_t kWindow = 32 * 1024;
 constexpr std::uint64_t kProbe = 32 * 1024;
 
 uLong Crc(uLong crc, const char* data, std::size_t n) {
-    return crc32_z(crc, reinterpret_cast<const Bytef*>(data), n);
+    return Crc32(static_cast<std::uint32_t>(crc), data, n);
 }
 
 // zlib's deflate writing raw deflate data to a sink, counting and checksumming its input.
@@ -85,8 +87,16 @@ EncodedPart Result(const Deflater& d) {
     return p;
 }
 
-// Whole re-compression from a streaming reader (which checks the old CRC).
+// Whole re-compression: in memory where the part is small, else from a
+// streaming reader (which checks the old CRC).
 EncodedPart Recompress(const Archive& source, const Entry& e, const Replacement& r, const Sink& out) {
+    if (const auto whole = EncodeWholePart(*source.File(), e, r, out)) {
+        EncodedPart p;
+        p.crc32 = whole->crc32;
+        p.compressedSize = whole->compressedSize;
+        p.uncompressedSize = whole->uncompressedSize;
+        return p;
+    }
     auto reader = source.Open(e);
     Deflater d(out);
     d.Feed(r.newPrefix.data(), r.newPrefix.size());

@@ -1,0 +1,32 @@
+#pragma once
+// Small parts re-compressed whole, in memory, with libdeflate: a part that
+// changed is mostly a sheet or workbook part of some KB, and compressing it is
+// most of the cost of tidying a small workbook.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "engine/zip/archive.h"
+#include "engine/zip/input_file.h"
+#include "engine/zip/rewrite.h"
+
+namespace engine::zip::detail {
+
+// Parts up to this size (before and after the change) are handled in memory.
+inline constexpr std::uint64_t kWholePartLimit = std::uint64_t{1} << 20;
+
+struct WholePart {
+    std::uint32_t crc32 = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+};
+
+// Writes the deflate data of r.newPrefix + the old content from
+// r.oldPrefixLength on. Returns nullopt, having written nothing, where the
+// part is too large or its original data does not decode cleanly to its
+// declared size and CRC: the streaming path then handles it (and words the
+// error for a damaged part).
+std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const Replacement& r,
+                                         const std::function<void(const char*, std::size_t)>& out);
+
+}  // namespace engine::zip::detail
