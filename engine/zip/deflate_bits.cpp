@@ -1,5 +1,11 @@
 #include "engine/zip/deflate_bits.h"
 
+#include <zlib.h>
+
+#include <limits>
+
+#include "engine/zip/scratch.h"
+
 namespace engine::zip::detail {
 
 void BitWriter::Put(std::uint32_t value, int bits) {
@@ -58,6 +64,42 @@ void PutEmptyBlocks(BitWriter& out, int residue) {
         --residue;
     }
     for (; residue > 0; residue -= 2) PutEmptyFixedBlock(out);
+}
+
+std::optional<StreamEnd> FindStreamEnd(const char* data, std::size_t n, std::uint64_t size) {
+    if (n > std::numeric_limits<uInt>::max()) return std::nullopt;
+    PooledInflate zs;
+    ScratchBuffer out(64 * 1024);
+    zs->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    zs->avail_in = static_cast<uInt>(n);
+    const auto bitNow = [&]() { return (n - zs->avail_in) * std::uint64_t{8} - static_cast<std::uint64_t>(zs->data_type & 7); };
+    StreamEnd end;
+    bool ended = false;
+    std::uint64_t produced = 0;
+    for (;;) {
+        zs->next_out = reinterpret_cast<Bytef*>(out.data());
+        zs->avail_out = static_cast<uInt>(out.size());
+        // Z_BLOCK stops at each block boundary: before the final block's header
+        // (64 not yet set), and at the end of the final block (64 set), before
+        // the padding to a whole byte.
+        const int ret = inflate(zs.get(), Z_BLOCK);
+        const std::size_t got = out.size() - zs->avail_out;
+        produced += got;
+        if ((ret != Z_OK && ret != Z_BUF_ERROR && ret != Z_STREAM_END) || (ret == Z_BUF_ERROR && got == 0))
+            return std::nullopt;
+        if ((zs->data_type & 128) && !ended) {
+            if (zs->data_type & 64) {
+                end.endBit = bitNow();
+                ended = true;
+            } else {
+                end.lastBlockBit = bitNow();
+            }
+        }
+        if (ret == Z_STREAM_END) break;
+    }
+    if (!ended) return std::nullopt;
+    if (produced != size || zs->avail_in != 0) return std::nullopt;
+    return end;
 }
 
 }  // namespace engine::zip::detail

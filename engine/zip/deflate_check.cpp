@@ -1,9 +1,9 @@
 #include "engine/zip/deflate_check.h"
-#include "engine/zip/crc.h"
 
 #include <algorithm>
 #include <limits>
 
+#include "engine/zip/crc.h"
 #include "engine/zip/error.h"
 
 namespace engine::zip::detail {

@@ -1,5 +1,4 @@
 #include "engine/zip/inflate_reader.h"
-#include "engine/zip/crc.h"
 
 #include <zlib.h>
 
@@ -8,6 +7,7 @@
 #include <optional>
 
 #include "engine/zip/bytes.h"
+#include "engine/zip/crc.h"
 #include "engine/zip/scratch.h"
 
 namespace engine::zip::detail {

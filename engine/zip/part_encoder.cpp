@@ -1,5 +1,4 @@
 #include "engine/zip/part_encoder.h"
-#include "engine/zip/crc.h"
 
 #include <zlib.h>
 
@@ -7,8 +6,10 @@
 #include <limits>
 #include <memory>
 
+#include "engine/zip/crc.h"
 #include "engine/zip/crc_algebra.h"
 #include "engine/zip/deflate_bits.h"
+#include "engine/zip/head_encoder.h"
 #include "engine/zip/inflate_reader.h"
 #include "engine/zip/input_file.h"
 #include "engine/zip/scratch.h"
@@ -28,58 +29,12 @@ uLong Crc(uLong crc, const char* data, std::size_t n) {
     return Crc32(static_cast<std::uint32_t>(crc), data, n);
 }
 
-// zlib's deflate writing raw deflate data to a sink, counting and checksumming its input.
-class Deflater {
-public:
-    explicit Deflater(const Sink& sink) : sink_(sink), out_(kChunk) {}
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-
-    void Feed(const char* data, std::size_t n) {
-        crc_ = Crc(crc_, data, n);
-        fed_ += n;
-        while (n > 0) {
-            const std::size_t k = std::min<std::size_t>(n, std::numeric_limits<uInt>::max());
-            zs_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-            zs_->avail_in = static_cast<uInt>(k);
-            Run(Z_NO_FLUSH);
-            data += k;
-            n -= k;
-        }
-    }
-    // Z_SYNC_FLUSH ends byte-aligned with the stream still open; Z_FINISH ends it.
-    void Flush(int mode) { Run(mode); }
-
-    std::uint64_t Written() const { return written_; }
-    std::uint64_t Fed() const { return fed_; }
-    uLong CrcOfInput() const { return crc_; }
-
-private:
-    void Run(int flush) {
-        int ret;
-        do {
-            zs_->next_out = reinterpret_cast<Bytef*>(out_.data());
-            zs_->avail_out = static_cast<uInt>(out_.size());
-            ret = deflate(zs_.get(), flush);
-            if (ret == Z_STREAM_ERROR) throw Error("圧縮に失敗しました");
-            const std::size_t got = out_.size() - zs_->avail_out;
-            if (got) sink_(out_.data(), got);
-            written_ += got;
-        } while (zs_->avail_out == 0 || (flush == Z_FINISH && ret != Z_STREAM_END));
-    }
-
-    const Sink& sink_;
-    PooledDeflate zs_;
-    ScratchBuffer out_;
-    std::uint64_t written_ = 0, fed_ = 0;
-    uLong crc_ = 0;
-};
-
 void CheckReplacement(const Entry& e, const Replacement& r) {
     if (r.oldPrefixLength > e.uncompressedSize) throw Error("置き換えの範囲が部品の外にあります (" + e.name + ")");
 }
 
-EncodedPart Result(const Deflater& d) {
+template <class Encoder>
+EncodedPart Result(const Encoder& d) {
     EncodedPart p;
     p.crc32 = static_cast<std::uint32_t>(d.CrcOfInput());
     p.compressedSize = d.Written();
@@ -132,7 +87,7 @@ EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement&
     const auto damaged = [&]() { return Error("圧縮データが壊れています (" + e.name + ")"); };
     const std::shared_ptr<InputFile> file = source.File();
     PooledInflate inf;
-    Deflater d(out);
+    HeadEncoder d(out);
     d.Feed(r.newPrefix.data(), r.newPrefix.size());
 
     ScratchBuffer in(kChunk), buf(kChunk);
@@ -171,7 +126,7 @@ EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement&
         if (ret == Z_STREAM_END) {
             // No usable boundary: everything has been re-compressed, so finish as a whole.
             if (produced != e.uncompressedSize || oldCrc != e.crc32) throw damaged();
-            d.Flush(Z_FINISH);
+            d.Finish();
             return Result(d);
         }
         const int dataType = inf->data_type;
@@ -212,9 +167,7 @@ EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement&
             throw damaged();
     }
 
-    d.Flush(Z_SYNC_FLUSH);
-    BitWriter bits;
-    PutEmptyBlocks(bits, residue);
+    BitWriter bits = d.FinishOpen(residue);
     const Junction junction{(d.Written() + bits.Bytes().size()) * 8 + static_cast<std::uint64_t>(residue), d.Fed(),
                             probeLength,
                             CrcOfJoined(static_cast<std::uint32_t>(d.CrcOfInput()), static_cast<std::uint32_t>(probeCrc),

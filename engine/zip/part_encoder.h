@@ -4,15 +4,13 @@
 // boundary and the rest of the original compressed bytes is reused as is.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "engine/zip/archive.h"
 #include "engine/zip/deflate_check.h"
+#include "engine/zip/deflater.h"
 #include "engine/zip/rewrite.h"
 
 namespace engine::zip::detail {
-
-using Sink = std::function<void(const char*, std::size_t)>;
 
 // Parts smaller than this are simply re-compressed.
 inline constexpr std::uint64_t kSpliceMinSize = std::uint64_t{128} << 10;

@@ -1,5 +1,4 @@
 #include "engine/zip/whole_part.h"
-#include "engine/zip/crc.h"
 
 #include <libdeflate.h>
 
@@ -7,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/zip/crc.h"
 #include "engine/zip/error.h"
 #include "engine/zip/scratch.h"
 
@@ -43,8 +43,15 @@ std::uint32_t Crc(const char* data, std::size_t n) {
 
 }  // namespace
 
+ScratchBuffer CompressInMemory(const char* data, std::size_t n, std::size_t* length) {
+    ScratchBuffer packed(libdeflate_deflate_compress_bound(&Compressor(), n));
+    *length = libdeflate_deflate_compress(&Compressor(), data, n, packed.data(), packed.size());
+    if (*length == 0) throw Error("圧縮に失敗しました");
+    return packed;
+}
+
 std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const Replacement& r,
-                                         const std::function<void(const char*, std::size_t)>& out) {
+                                         const Sink& out) {
     if (e.method != 0 && e.method != 8) return std::nullopt;
     if (e.uncompressedSize > kWholePartLimit || e.compressedSize > kWholePartLimit || r.oldPrefixLength > e.uncompressedSize)
         return std::nullopt;
@@ -73,9 +80,8 @@ std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const 
     std::memmove(content.data() + r.newPrefix.size(), content.data() + r.oldPrefixLength, keep);
     std::memcpy(content.data(), r.newPrefix.data(), r.newPrefix.size());
 
-    ScratchBuffer packed(libdeflate_deflate_compress_bound(&Compressor(), newSize));
-    const std::size_t n = libdeflate_deflate_compress(&Compressor(), content.data(), newSize, packed.data(), packed.size());
-    if (n == 0) throw Error("圧縮に失敗しました");
+    std::size_t n = 0;
+    const ScratchBuffer packed = CompressInMemory(content.data(), newSize, &n);
     out(packed.data(), n);
     return WholePart{Crc(content.data(), newSize), n, newSize};
 }

@@ -3,12 +3,13 @@
 // changed is mostly a sheet or workbook part of some KB, and compressing it is
 // most of the cost of tidying a small workbook.
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "engine/zip/archive.h"
+#include "engine/zip/deflater.h"
 #include "engine/zip/input_file.h"
 #include "engine/zip/rewrite.h"
+#include "engine/zip/scratch.h"
 
 namespace engine::zip::detail {
 
@@ -21,12 +22,15 @@ struct WholePart {
     std::uint64_t uncompressedSize = 0;
 };
 
+// `data` compressed as one complete deflate stream; its length in *length.
+ScratchBuffer CompressInMemory(const char* data, std::size_t n, std::size_t* length);
+
 // Writes the deflate data of r.newPrefix + the old content from
 // r.oldPrefixLength on. Returns nullopt, having written nothing, where the
 // part is too large or its original data does not decode cleanly to its
 // declared size and CRC: the streaming path then handles it (and words the
 // error for a damaged part).
 std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const Replacement& r,
-                                         const std::function<void(const char*, std::size_t)>& out);
+                                         const Sink& out);
 
 }  // namespace engine::zip::detail

@@ -9,8 +9,10 @@
 #include "engine/zip/crc_algebra.h"
 #include "engine/zip/deflate_bits.h"
 #include "engine/zip/deflate_check.h"
+#include "engine/zip/head_encoder.h"
 #include "engine/zip/part_encoder.h"
 #include "engine/zip/rewrite.h"
+#include "engine/zip/whole_part.h"
 #include "support.h"
 
 namespace engine::zip {
@@ -65,6 +67,37 @@ TEST(Splice, EmptyBlocksReachEveryBitPositionAndInflateToNothing) {
         bits.PutCode(0, 7);
         if (bits.PendingBits()) bits.Put(0, 8 - bits.PendingBits());
         EXPECT_EQ(InflateRaw(head + bits.Bytes()), "<worksheet><sheetViews/>x");
+    }
+}
+
+// A head held in memory (libdeflate, its final block made non-final) and one
+// too large for that (zlib, flushed): either is left open at every bit
+// position within its last byte, and the stream goes on from there.
+TEST(Splice, HeadsAreLeftOpenAtEveryBitPosition) {
+    std::string small;
+    for (int i = 0; small.size() < 100000; ++i) small += "<row r=\"" + std::to_string(i) + "\"><c><v>" + std::to_string(i * 7919 % 1000) + "</v></c></row>";
+    std::string large;
+    while (large.size() <= detail::kWholePartLimit) large += small;
+    for (const std::string* head : {&small, &large}) {
+        for (int residue = 0; residue < 8; ++residue) {
+            SCOPED_TRACE(std::to_string(head->size()) + " bytes, residue " + std::to_string(residue));
+            std::string out;
+            const detail::Sink sink = [&](const char* d, std::size_t n) { out.append(d, n); };
+            detail::HeadEncoder encoder(sink);
+            encoder.Feed(head->data(), head->size());
+            detail::BitWriter bits = encoder.FinishOpen(residue);
+            EXPECT_EQ(bits.PendingBits(), residue);
+            EXPECT_EQ(encoder.Written(), out.size());
+            EXPECT_EQ(encoder.Fed(), head->size());
+            EXPECT_EQ(encoder.CrcOfInput(), crc32_z(0, reinterpret_cast<const Bytef*>(head->data()), head->size()));
+            // A final fixed block holding the literal 'x' (0x30 + 'x').
+            bits.Put(1, 1);
+            bits.Put(1, 2);
+            bits.PutCode(0x30 + 'x', 8);
+            bits.PutCode(0, 7);
+            if (bits.PendingBits()) bits.Put(0, 8 - bits.PendingBits());
+            EXPECT_TRUE(InflateRaw(out + bits.Bytes()) == *head + "x");
+        }
     }
 }
 
