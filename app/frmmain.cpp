@@ -11,7 +11,9 @@
 
 #include "app/application.h"
 #include "app/centring.h"
+#include "app/run_progress.h"
 #include "normalise/batch_exe.h"
+#include "platform/app_title.h"
 #include "platform/paths.h"
 
 namespace app {
@@ -19,6 +21,18 @@ namespace app {
 namespace {
 constexpr const char* kFolderNotFound = "フォルダが見つかりません";
 constexpr const char* kFolderDialogTitle = "フォルダの指定";
+
+// Marks a run as in progress for as long as it lasts, whichever way it ends.
+class RunInProgress {
+public:
+    RunInProgress(RunProgress*& slot, RunProgress& run) : slot_(slot) { slot_ = &run; }
+    ~RunInProgress() { slot_ = nullptr; }
+    RunInProgress(const RunInProgress&) = delete;
+    RunInProgress& operator=(const RunInProgress&) = delete;
+
+private:
+    RunProgress*& slot_;
+};
 }  // namespace
 
 TfrmMain::TfrmMain(platform::Dialogs& dialogs, const automation::Registry& servers, std::string executablePath,
@@ -79,6 +93,13 @@ void TfrmMain::FormCreate(QObject* /*Sender*/) {
 void TfrmMain::FormClose(QObject* /*Sender*/) { Ini_Write(this); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // Events reach the window between the workbooks of a run; closing it then
+    // would end the program under the run.
+    if (running_) {
+        running_->RequestCancel();
+        event->ignore();
+        return;
+    }
     // Settings that cannot be written are reported, and the window closes all
     // the same: a write-protected folder must not trap the user in the program.
     try {
@@ -138,7 +159,11 @@ normalise::RunOptions TfrmMain::CurrentRunOptions() const {
 }
 
 void TfrmMain::BitBtn1Click(QObject* /*Sender*/) {
-    normalise::Batch_Exe(FileListBoxExe->List(), CurrentRunOptions(), normalise::RunServices{servers_, dialogs_});
+    RunProgress progress(this, QString::fromStdString(platform::ApplicationTitle(executablePath_)));
+    normalise::RunServices services{servers_, dialogs_};
+    progress.Attach(services);
+    const RunInProgress running(running_, progress);
+    normalise::Batch_Exe(FileListBoxExe->List(), CurrentRunOptions(), services);
 }
 
 void TfrmMain::AboutA1Click(QObject* /*Sender*/) {

@@ -13,6 +13,8 @@
 
 namespace app {
 
+class RunProgress;
+
 // The controls are public members named as designed (frmmain.ui), e.g.
 // EditFileDir, RadioButtonZoom3, FileListBoxExe.
 class TfrmMain : public QMainWindow, public Ui::TfrmMain {
@@ -55,7 +57,8 @@ public:
     normalise::RunOptions CurrentRunOptions() const;
 
 protected:
-    // Writes the settings; a failure there is reported and the window still closes.
+    // Writes the settings; a failure there is reported and the window still
+    // closes. During a run the window stays and the run is asked to stop.
     void closeEvent(QCloseEvent* event) override;
     // Enter anywhere but on a push button clicks the default button BitBtn1.
     void keyPressEvent(QKeyEvent* event) override;
@@ -66,6 +69,7 @@ private:
     std::string executablePath_;
     std::function<void()> showHelp_;
     std::function<void()> showAbout_;
+    RunProgress* running_ = nullptr;  // the run in progress, if any
 };
 
 }  // namespace app

@@ -1,15 +1,34 @@
 #include "app/message_dialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace app {
 
 namespace {
 
+// Ctrl+C copies the caption and the text, as Windows' message boxes do
+// (Qt does so only on Windows): a message can be pasted into a report.
+class CopyableMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(windowTitle() + "\n\n" + text() + "\n");
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
 void Show(QMessageBox::Icon icon, const QString& title, const std::string& text) {
     // Owned by the window in use, so that it stays in front of it.
-    QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+    CopyableMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

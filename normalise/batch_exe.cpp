@@ -19,15 +19,27 @@ void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, co
     }
     const int count = FileListBoxExe.Count();
     std::vector<std::string> unsaved;
+    int savedCount = 0;
+    bool cancelled = false;
     for (int Exe_Index = 0; Exe_Index < count; ++Exe_Index) {
+        // Asked only between workbooks: the one in hand is always finished.
+        if (Exe_Index > 0 && services.cancelRequested && services.cancelRequested()) {
+            cancelled = true;
+            break;
+        }
+        if (services.workbookStarting)
+            services.workbookStarting(Exe_Index, count, WorkbookPath(FileListBoxExe, Exe_Index));
         const bool saved = Excel_Exe(Exe_Index, FileListBoxExe, options, services);
         if (services.workbookDone) services.workbookDone(WorkbookPath(FileListBoxExe, Exe_Index), saved);
-        if (!saved) unsaved.push_back(FileListBoxExe.Item(Exe_Index));
+        if (saved)
+            ++savedCount;
+        else
+            unsaved.push_back(FileListBoxExe.Item(Exe_Index));
     }
     // The renames of the run reach the disk together (each file was flushed
     // before its rename: a name points to the old or the new file, never a mix).
     platform::FlushReplacedFolders();
-    services.dialogs.ShowMessage(CompletionMessage(unsaved));
+    services.dialogs.ShowMessage(cancelled ? CancelledMessage(savedCount, count, unsaved) : CompletionMessage(unsaved));
 }
 
 }  // namespace normalise

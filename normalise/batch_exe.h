@@ -6,7 +6,8 @@
 namespace normalise {
 
 // The batch run: checks a specified zoom, normalises every listed workbook
-// in list order and reports completion. Failures leave as exceptions.
+// in list order (or those before the user stopped the run) and reports how
+// it ended. Failures leave as exceptions.
 void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, const RunServices& services);
 
 }  // namespace normalise

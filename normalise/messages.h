@@ -13,4 +13,8 @@ inline constexpr const char* kDoneMessage = "完了しました";
 // names of those workbooks, one per line, in run order.
 std::string CompletionMessage(const std::vector<std::string>& unsavedWorkbooks);
 
+// The message of a run the user stopped: that it was stopped and how many of
+// the listed workbooks were saved, then the refused saves as above.
+std::string CancelledMessage(int savedCount, int listedCount, const std::vector<std::string>& unsavedWorkbooks);
+
 }  // namespace normalise

@@ -1,6 +1,7 @@
 #pragma once
 // What a run needs from its surroundings: the automation servers, the
-// user's message boxes and, optionally, an observer of each workbook's end.
+// user's message boxes and, optionally, observers of each workbook's start
+// and end and a way for the user to stop the run between workbooks.
 #include <functional>
 #include <string>
 
@@ -14,6 +15,12 @@ struct RunServices {
     platform::Dialogs& dialogs;
     // Called after each workbook: its path and whether its save step succeeded.
     std::function<void(const std::string& path, bool saved)> workbookDone = {};
+    // Called before each workbook: its zero-based position, the number of
+    // workbooks in the run and its path.
+    std::function<void(int index, int count, const std::string& path)> workbookStarting = {};
+    // Asked before each workbook after the first; true ends the run there,
+    // with the cancellation message in place of the completion message.
+    std::function<bool()> cancelRequested = {};
 };
 
 }  // namespace normalise

@@ -33,5 +33,9 @@ int main(int argc, char** argv) {
         SettingsWindowTest test;
         failures += QTest::qExec(&test, argc, argv);
     }
+    {
+        RunProgressTest test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
     return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

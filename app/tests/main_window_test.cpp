@@ -623,6 +623,7 @@ void MainWindowTest::messageBoxes() {
         QString title, text;
         int buttons = 0;
         bool ok = false, modal = false;
+        QString copied = {};
     };
     auto show = [](std::function<void()> step) {
         auto seen = std::make_shared<Seen>();
@@ -632,6 +633,10 @@ void MainWindowTest::messageBoxes() {
             *seen = {box->icon(), box->windowTitle(), box->text(), int(box->buttons().size()),
                      box->standardButton(box->buttons().value(0)) == QMessageBox::Ok,
                      box->windowModality() == Qt::ApplicationModal};
+            // Ctrl+C copies caption and text, as on Windows.
+            QGuiApplication::clipboard()->clear();
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+            seen->copied = QGuiApplication::clipboard()->text();
             box->button(QMessageBox::Ok)->click();
         });
         step();
@@ -643,11 +648,13 @@ void MainWindowTest::messageBoxes() {
     QCOMPARE(message.text, QStringLiteral("完了しました"));
     QCOMPARE(message.buttons, 1);
     QVERIFY(message.ok && message.modal);
+    QCOMPARE(message.copied, QStringLiteral("Mytool\n\n完了しました\n"));
     const Seen error = show([&] { dialogs.ShowError("'abc' は整数ではありません"); });
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(error.title, QStringLiteral("Mytool"));
     QCOMPARE(error.text, QStringLiteral("'abc' は整数ではありません."));
     QVERIFY(error.ok && error.modal && error.buttons == 1);
+    QCOMPARE(error.copied, QStringLiteral("Mytool\n\n'abc' は整数ではありません.\n"));
 }
 
 void MainWindowTest::handlerFailuresReachErrorReport() {

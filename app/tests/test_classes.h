@@ -63,3 +63,12 @@ private slots:
     void closeSavesWhatTheWindowShows();
     void savedFolderGoneIsReportedAndMendsItself();
 };
+
+class RunProgressTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dialog_data();
+    void dialog();
+    void stopDuringAWindowRun_data();
+    void stopDuringAWindowRun();
+};

@@ -117,5 +117,71 @@ TEST_F(BatchExeTest, RefusedSavesAreListedInTheCompletionMessage) {
     EXPECT_EQ(dialogs.messages, Lines{"完了しました\n\n保存できなかったブック:\na.xlsx\nc.xlsx"});
 }
 
+// The hooks of a run watched by the user: each workbook announced before it
+// is opened, the stop asked only between workbooks, and a stop honoured
+// before the next workbook with the saved count in the message.
+TEST_F(BatchExeTest, ProgressAndCancel) {
+    struct Case {
+        const char* name;
+        FixedList list;
+        int stopAtAsk;            // the n-th question answers yes (1-based); 0: never
+        const char* failingSave;  // a save Excel refuses, if any
+        Lines events;             // hooks and opens, in order
+        const char* message;
+    };
+    const Case cases[] = {
+        {"never stopped", three, 0, nullptr,
+         {"start 0/3 " + InFolder("a.xlsx"), "open " + InFolder("a.xlsx"), "asked",
+          "start 1/3 " + InFolder("b.xlsx"), "open " + InFolder("b.xlsx"), "asked",
+          "start 2/3 " + InFolder("c.xlsx"), "open " + InFolder("c.xlsx")},
+         kDoneMessage},
+        {"stopped after the first", three, 1, nullptr,
+         {"start 0/3 " + InFolder("a.xlsx"), "open " + InFolder("a.xlsx"), "asked"},
+         "中止しました\n\n3 件のブックのうち 1 件を保存しました。"},
+        {"stopped after a refused save", three, 2, "b.xlsx",
+         {"start 0/3 " + InFolder("a.xlsx"), "open " + InFolder("a.xlsx"), "asked",
+          "start 1/3 " + InFolder("b.xlsx"), "open " + InFolder("b.xlsx"), "asked"},
+         "中止しました\n\n3 件のブックのうち 1 件を保存しました。\n\n保存できなかったブック:\nb.xlsx"},
+        {"one workbook: never asked", FixedList{kFolder, {"a.xlsx"}}, 1, nullptr,
+         {"start 0/1 " + InFolder("a.xlsx"), "open " + InFolder("a.xlsx")}, kDoneMessage},
+        {"empty list", empty, 1, nullptr, {}, kDoneMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedExcel fresh;
+        automation::Registry servers;
+        fresh.RegisterIn(servers);
+        if (c.failingSave) {
+            // The n-th save is the one of the n-th workbook.
+            const int position = c.failingSave[0] - 'a' + 1;
+            fresh.FailOn("book.Save call", {.occurrence = position});
+        }
+        RecordingDialogs shown;
+        Lines events;
+        std::size_t openedSeen = 0;
+        const auto noteOpens = [&] {
+            for (; openedSeen < fresh.opened.size(); ++openedSeen) events.push_back("open " + fresh.opened[openedSeen]);
+        };
+        int asks = 0;
+        RunServices services{servers, shown};
+        services.workbookStarting = [&](int index, int count, const std::string& path) {
+            noteOpens();
+            events.push_back("start " + std::to_string(index) + "/" + std::to_string(count) + " " + path);
+        };
+        services.cancelRequested = [&] {
+            noteOpens();
+            events.push_back("asked");
+            return ++asks == c.stopAtAsk;
+        };
+        Batch_Exe(c.list, RunOptions{}, services);
+        noteOpens();
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(shown.messages, Lines{c.message});
+        // Every workbook that was started was also closed and its Excel quit.
+        EXPECT_EQ(std::count(fresh.log.begin(), fresh.log.end(), "app.Quit call"), fresh.instancesStarted);
+        EXPECT_EQ(fresh.liveObjects, 0);
+    }
+}
+
 }  // namespace
 }  // namespace normalise::testing

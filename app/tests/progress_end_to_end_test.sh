@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# A long run in the real program, in an X display, driven with xdotool: the
+# progress dialog appears over the main window, both keep painting while
+# the run goes on, 中止 stops the run before the next workbook, the
+# workbooks after that are untouched to the byte, and the message says the
+# run was stopped and how many workbooks were saved.
+#
+# Usage: progress_end_to_end_test.sh TIDYBOOK [FOLDER_FOR_SCREENSHOTS]
+set -euo pipefail
+exe=$(realpath "$1")
+shots=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+python=/usr/bin/python3
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+count=600  # a run of many seconds on any machine; stopped long before its end
+
+finish() {
+  set +e  # clean up whatever state a failure left
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+  exit 1
+}
+focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  for _ in $(seq 40); do [ "$(xdotool getwindowfocus)" = "$1" ] && return 0; sleep 0.05; done
+  return 1
+}
+# The program's visible windows other than the main window.
+others() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$main" || true; }
+# Pixels that differ between two images of the same size.
+differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
+
+. "$here/x_display.sh"
+start_display
+
+books="$work/ブック"
+"$python" "$here/make_many_workbooks.py" "$books" "$count" 300
+cp -a "$books" "$work/before"
+
+# A copy of the program of its own (no settings file beside the built one),
+# started in the folder of workbooks, which the list then shows.
+mkdir "$work/program"
+cp "$exe" "$work/program/tidybook"
+(cd "$books" && exec "$work/program/tidybook") >"$work/app.log" 2>&1 &
+app_pid=$!
+main=$(timeout 20 xdotool search --sync --onlyvisible --name '^tidybook$' | head -1) || fail "no main window"
+focus "$main" || fail "the main window does not take the focus"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+main_x=$X main_y=$Y
+menu=$((HEIGHT - 591))  # the client area of 774 x 591 lies below the menu bar
+sleep 0.5
+import -window "$main" "$work/idle.png"
+
+xdotool mousemove --window "$main" 691 $((menu + 496)) click 1  # 実行
+dialog=""
+for _ in $(seq 600); do
+  dialog=$(others | head -1)
+  [ -n "$dialog" ] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended during the run"
+  sleep 0.1
+done
+[ -n "$dialog" ] || fail "no progress dialog"
+sleep 0.5
+if [ -n "$shots" ]; then
+  mkdir -p "$shots"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${main_x}+${main_y}" +repage "$shots/progress-dialog.png"
+fi
+
+# The dialog keeps painting: its "n / total" moves on.
+import -window "$dialog" "$work/dialog-1.png"
+moved=""
+for _ in $(seq 300); do
+  import -window "$dialog" "$work/dialog-2.png"
+  [ "$(differing "$work/dialog-1.png" "$work/dialog-2.png")" -gt 0 ] && { moved=1; break; }
+  sleep 0.1
+done
+[ -n "$moved" ] || fail "the progress dialog does not change during the run"
+
+# The main window keeps painting: move the dialog off it, and the part the
+# dialog covered shows the window again (the display keeps no copy of it).
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+cover="${WIDTH}x${HEIGHT}+$((X - main_x))+$((Y - main_y))"
+xdotool windowmove "$dialog" 0 0
+repainted=""
+for _ in $(seq 300); do
+  import -window "$main" "$work/running.png"
+  convert "$work/running.png" -crop "$cover" +repage "$work/running-part.png"
+  convert "$work/idle.png" -crop "$cover" +repage "$work/idle-part.png"
+  [ "$(differing "$work/idle-part.png" "$work/running-part.png")" -lt 200 ] && { repainted=1; break; }
+  sleep 0.1
+done
+[ -n "$repainted" ] || fail "the main window was not repainted during the run"
+
+# 中止: its button has the keyboard focus in the dialog.
+focus "$dialog" || fail "the progress dialog does not take the focus"
+xdotool key space
+box=""
+for _ in $(seq 1200); do
+  box=$(others | grep -vx "$dialog" | head -1 || true)
+  [ -n "$box" ] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended after 中止"
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no message after 中止"
+xdotool search --onlyvisible --pid "$app_pid" | grep -qx "$dialog" && fail "the progress dialog stayed up"
+[ -n "$shots" ] && import -window "$box" "$shots/cancelled-message.png"
+focus "$box" || fail "the message box does not take the focus"
+xdotool key ctrl+c
+message=$("$python" "$here/read_clipboard.py") || fail "the message could not be copied"
+xdotool key Return
+
+# The workbooks saved are the first ones in list order; every later one is
+# untouched, to the byte and in its time. The first one is tidy.
+saved=$("$python" - "$books" "$work/before" "$count" <<'PY'
+import filecmp, os, sys
+import openpyxl
+books, before, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+names = [f"ブック{n:03d}.xlsx" for n in range(1, count + 1)]
+changed = [not filecmp.cmp(os.path.join(books, n), os.path.join(before, n), shallow=False) for n in names]
+saved = changed.index(False) if False in changed else count
+if not 1 <= saved < count:
+    sys.exit(f"{saved} of {count} workbooks saved")
+for n, c in zip(names[saved:], changed[saved:]):
+    if c or os.stat(os.path.join(books, n)).st_mtime_ns != os.stat(os.path.join(before, n)).st_mtime_ns:
+        sys.exit(f"{n} was written after 中止")
+wb = openpyxl.load_workbook(os.path.join(books, names[0]))
+if wb.active.title != "表1":
+    sys.exit(f"the first workbook's active sheet is {wb.active.title}")
+for ws in wb.worksheets:
+    v = ws.sheet_view
+    if v.view not in (None, "normal") or v.zoomScale not in (None, 100):
+        sys.exit(f"{ws.title} of the first workbook: {v.view} at {v.zoomScale}")
+print(saved)
+PY
+) || fail "workbooks after 中止"
+expected="中止しました
+
+$count 件のブックのうち $saved 件を保存しました。"
+[[ "$message" == *"$expected"* ]] || fail "the message reads: $message (expected: $expected)"
+
+# The window is usable again: 閉じる(&C) ends the program.
+focus "$main" || fail "the main window does not take the focus back"
+xdotool mousemove --window "$main" 691 $((menu + 560)) click 1
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after 閉じる(&C)"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" = 0 ] || fail "the program exited with $status"
+echo "progress end-to-end run passed: $saved of $count saved before 中止"
