@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::u32string Utf8ToUtf32(std::string_view s) {
@@ -107,14 +109,15 @@ std::string AsciiLower(std::string_view text) {
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() == b.size()) {
-        bool ascii = true, same = true;
-        for (std::size_t i = 0; i < a.size() && same; ++i) {
-            const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-            if (x >= 0x80 || y >= 0x80) { ascii = false; break; }
-            same = ToLowerChar(x) == ToLowerChar(y);
-        }
-        if (ascii) return same;
+    const auto ascii = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    // Member names are ASCII: compared without building lower-case copies.
+    if (ascii(a) && ascii(b)) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (ToLowerChar(static_cast<unsigned char>(a[i])) != ToLowerChar(static_cast<unsigned char>(b[i]))) return false;
+        return true;
     }
     return ToLower(a) == ToLower(b);
 }

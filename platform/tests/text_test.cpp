@@ -22,5 +22,24 @@ TEST(Text, Utf16LittleEndianToUtf8) {
     for (const auto& c : cases) EXPECT_EQ(Utf16LeToUtf8(c.bytes), c.utf8);
 }
 
+TEST(Text, EqualsIgnoreCase) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"ActiveSheet", "activesheet", true},
+        {"Zoom", "Zoo", false},
+        {"Zoom", "Zoomm", false},
+        {"", "", true},
+        {"[", "{", false},                                      // one apart from letters in ASCII, not a case pair
+        {"\xEF\xBC\xA1", "\xEF\xBD\x81", true},               // full-width A and a
+        {"\xCE\x91x", "\xCE\xB1X", true},                       // Greek alpha, then x
+        {"\xC3\x80", "a", false},                               // A with grave is not a
+        {"\xC3\x80", "\xC3\xA0", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EqualsIgnoreCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+}
+
 }  // namespace
 }  // namespace platform
