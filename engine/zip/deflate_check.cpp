@@ -5,6 +5,7 @@
 
 #include "engine/zip/crc.h"
 #include "engine/zip/error.h"
+#include "engine/zip/whole_part.h"
 
 namespace engine::zip::detail {
 
@@ -30,7 +31,23 @@ void DeflateCheck::CheckJunction() {
     else if (bit > junction_->bit) failed_ = true;
 }
 
+// A small part written in one piece is checked in one call to libdeflate,
+// twice as fast as zlib's inflate; anything else goes through zlib.
+bool DeflateCheck::FeedWhole(const char* data, std::size_t n) {
+    if (junction_ || consumed_ != 0 || ended_ || failed_ || expected_ > kWholePartLimit) return false;
+    const std::size_t size = static_cast<std::size_t>(expected_);
+    ScratchBuffer out(size + 1);
+    std::size_t in = 0, got = 0;
+    if (!InflateInMemory(data, n, out.data(), size, &in, &got) || in != n || got != size) return false;
+    crc_ = Crc32(0, out.data(), got);
+    produced_ = got;
+    consumed_ = n;
+    ended_ = true;
+    return true;
+}
+
 void DeflateCheck::Feed(const char* data, std::size_t n) {
+    if (FeedWhole(data, n)) return;
     z_stream& zs = *zs_.get();
     while (n > 0 && !ended_ && !failed_ && !probed_) {
         const std::size_t k = std::min<std::size_t>(n, std::numeric_limits<uInt>::max());

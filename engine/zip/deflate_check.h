@@ -43,6 +43,7 @@ public:
     bool Matches(std::uint32_t crc) const;
 
 private:
+    bool FeedWhole(const char* data, std::size_t n);
     void CheckJunction();
 
     PooledInflate zs_;

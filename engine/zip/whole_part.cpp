@@ -50,6 +50,10 @@ ScratchBuffer CompressInMemory(const char* data, std::size_t n, std::size_t* len
     return packed;
 }
 
+bool InflateInMemory(const char* data, std::size_t n, char* out, std::size_t room, std::size_t* used, std::size_t* produced) {
+    return libdeflate_deflate_decompress_ex(&Decompressor(), data, n, out, room, used, produced) == LIBDEFLATE_SUCCESS;
+}
+
 std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const Replacement& r,
                                          const Sink& out) {
     if (e.method != 0 && e.method != 8) return std::nullopt;
@@ -71,8 +75,7 @@ std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const 
     } else {
         std::size_t in = 0, got = 0;
         // The data must end exactly where the directory says, at its declared size.
-        if (libdeflate_deflate_decompress_ex(&Decompressor(), raw.data(), static_cast<std::size_t>(e.compressedSize),
-                                             content.data(), oldSize, &in, &got) != LIBDEFLATE_SUCCESS ||
+        if (!InflateInMemory(raw.data(), static_cast<std::size_t>(e.compressedSize), content.data(), oldSize, &in, &got) ||
             in != e.compressedSize || got != oldSize)
             return std::nullopt;
     }

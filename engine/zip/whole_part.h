@@ -25,6 +25,10 @@ struct WholePart {
 // `data` compressed as one complete deflate stream; its length in *length.
 ScratchBuffer CompressInMemory(const char* data, std::size_t n, std::size_t* length);
 
+// Inflates one complete deflate stream into `out` (room for `room` bytes);
+// false where libdeflate finds it damaged or larger than `room`.
+bool InflateInMemory(const char* data, std::size_t n, char* out, std::size_t room, std::size_t* used, std::size_t* produced);
+
 // Writes the deflate data of r.newPrefix + the old content from
 // r.oldPrefixLength on. Returns nullopt, having written nothing, where the
 // part is too large or its original data does not decode cleanly to its

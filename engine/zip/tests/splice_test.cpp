@@ -101,6 +101,38 @@ TEST(Splice, HeadsAreLeftOpenAtEveryBitPosition) {
     }
 }
 
+// A whole small part is checked in one call, a stream arriving in pieces
+// through zlib: either way only the exact content passes.
+TEST(Splice, TheCheckOfAWholeStreamPassesOnlyTheExactContent) {
+    const std::string text = "<worksheet><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews></worksheet>";
+    std::size_t n = 0;
+    const detail::ScratchBuffer packed = detail::CompressInMemory(text.data(), text.size(), &n);
+    const std::string stream(packed.data(), n);
+    const auto crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
+    const struct {
+        std::uint64_t size;
+        std::uint32_t crc;
+        std::size_t length;  // of the stream fed
+        bool inPieces;
+        bool matches;
+    } cases[] = {
+        {text.size(), crc, n, false, true},      {text.size(), crc, n, true, true},
+        {text.size() + 1, crc, n, false, false}, {text.size() - 1, crc, n, false, false},
+        {text.size(), crc ^ 1, n, false, false}, {text.size(), crc, n - 1, false, false},
+        {text.size(), crc, n - 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.inPieces ? " in pieces" : " whole"));
+        detail::DeflateCheck check(c.size);
+        if (c.inPieces) {
+            for (std::size_t i = 0; i < c.length; ++i) check.Feed(stream.data() + i, 1);
+        } else {
+            check.Feed(stream.data(), c.length);
+        }
+        EXPECT_EQ(check.Matches(c.crc), c.matches);
+    }
+}
+
 TEST(Splice, SplicedStreamsInflateToTheNewContentWhereverTheBoundaryFalls) {
     const Archive archive(FixtureDir() / "large.zip");
     std::set<int> residues;
