@@ -70,8 +70,9 @@ echo "built $(basename "$deb")"
 
 # Dependencies computed from the linked libraries, not written by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
+tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/ .*//' >"$work/depends"
 for lib in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6; do
-  grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+  grep -qFx "$lib" "$work/depends" || fail "Depends lacks $lib: $depends"
 done
 echo "Depends: $depends"
 
