@@ -3,7 +3,7 @@
 #include "app/frmmain.h"
 #include "settings/load_save.h"
 #include "settings/settings_form.h"
-#include "settings/settings_path.h"
+#include "settings/settings_location.h"
 
 namespace app {
 
@@ -48,13 +48,13 @@ private:
 // Restores the window position, the list's folder, the option buttons and the zoom text.
 void TfrmMain::Ini_Read(QObject* /*Sender*/) {
     MainWindowSettings form(*this);
-    settings::LoadSettings(settings::SettingsPath(executablePath_), form);
+    settings::LoadSettings(settings::SettingsFileForLoad(executablePath_), form);
 }
 
 // Saves what Ini_Read restores.
 void TfrmMain::Ini_Write(QObject* /*Sender*/) {
     MainWindowSettings form(*this);
-    settings::SaveSettings(settings::SettingsPath(executablePath_), form);
+    settings::SaveSettings(settings::SettingsFileForSave(executablePath_), form);
 }
 
 }  // namespace app

@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
 """Draws the program icon: the top-left corner of a worksheet, with column
-heading A, row heading 1 and cell A1 selected. 32 x 32 pixels, written as
-PNG with the standard library alone, so the picture can be made again
-anywhere: python3 make_icon.py [output.png]"""
+heading A, row heading 1 and cell A1 selected. Designed on 32 x 32 pixels,
+written as PNG with the standard library alone, so the picture can be made
+again anywhere:
+  python3 make_icon.py [output.png]     the 32 x 32 picture of the about box
+  python3 make_icon.py --theme FOLDER   every size into an icon theme folder,
+                                        FOLDER/NxN/apps/tidybook.png
+Other sizes sample the 32 x 32 design: multiples of it keep its crisp
+pixels, smaller and in-between sizes average it."""
 import os
 import struct
 import sys
@@ -84,18 +89,54 @@ def draw():
     return px
 
 
+THEME_SIZES = (16, 24, 32, 48, 64, 128, 256)
+SAMPLES = 4  # per axis and output pixel
+
+
+def scaled(design, size):
+    if size == SIZE:
+        return design
+    out = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            total = [0, 0, 0]
+            for sy in range(SAMPLES):
+                dy = int((y + (sy + 0.5) / SAMPLES) * SIZE / size)
+                for sx in range(SAMPLES):
+                    dx = int((x + (sx + 0.5) / SAMPLES) * SIZE / size)
+                    for i, c in enumerate(design[dy][dx]):
+                        total[i] += c
+            n = SAMPLES * SAMPLES
+            row.append(tuple((t + n // 2) // n for t in total))
+        out.append(row)
+    return out
+
+
 def png(pixels):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0)  # 8-bit RGB
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 2, 0, 0, 0)  # 8-bit RGB
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
             + chunk(b"IEND", b""))
 
 
+def write_theme(folder):
+    design = draw()
+    for size in THEME_SIZES:
+        apps = os.path.join(folder, f"{size}x{size}", "apps")
+        os.makedirs(apps, exist_ok=True)
+        with open(os.path.join(apps, "tidybook.png"), "wb") as f:
+            f.write(png(scaled(design, size)))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--theme":
+        write_theme(sys.argv[2])
+        return
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                             "program_icon.png")
     with open(out, "wb") as f:
