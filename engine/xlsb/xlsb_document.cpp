@@ -111,6 +111,14 @@ void XlsbDocument::Load() {
 
 void XlsbDocument::Save() {
     if (!Changed()) return;
+    if (stale_) {
+        // The parts as saved, read only now that a further save needs them.
+        stamp_.CheckUnchanged(path_);
+        const model::WorkbookViews pending = views_;
+        Load();
+        views_ = pending;
+        stale_ = false;
+    }
     std::vector<zip::Replacement> changes;
     try {
         if (auto edit = WorkbookPartEdit(workbook_, original_, views_))
@@ -137,13 +145,15 @@ void XlsbDocument::Save() {
     document::CheckWritable(path_);
     stamp_.CheckUnchanged(path_);
     try {
-        zip::Rewrite(*archive_, changes, path_);
+        archive_ = std::make_unique<zip::Archive>(zip::Rewrite(*archive_, changes, path_));
     } catch (const platform::Error& e) {
         throw Error(document::CannotSaveMessage(path_, e.what()));
     }
-    // What is on disk now is the new starting point.
-    archive_.reset();
-    Load();
+    // What is on disk now is the new starting point. A run saves a workbook
+    // once: its parts are read again only if it is saved again.
+    stamp_ = document::FileStamp(path_);
+    original_ = views_;
+    stale_ = true;
 }
 
 std::unique_ptr<document::Document> OpenXlsbDocument(const std::filesystem::path& path) {

@@ -33,6 +33,7 @@ private:
 
     std::unique_ptr<zip::Archive> archive_;
     document::FileStamp stamp_;
+    bool stale_ = false;  // saved: the parts held are the ones before the save
     WorkbookPart workbook_;
     std::vector<SheetPart> sheets_;                       // in tab order
     std::vector<std::optional<std::string>> indexParts_;  // each sheet's binary index part

@@ -4,9 +4,11 @@
 // tests) reads the same cells before and after.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
 
+#include "engine/model/excel_window.h"
 #include "engine/testdata/python_checks.h"
 #include "engine/xlsb/bytes.h"
 #include "engine/xlsb/record_types.h"
@@ -212,6 +214,28 @@ TEST(XlsbDocument, VisibilityIsWrittenInPlace) {
         ++patched;
     }
     EXPECT_EQ(patched, 2);
+}
+
+TEST(XlsbDocument, SavesAgainAfterASaveAndRefusesAFileChangedSince) {
+    TempDir dir;
+    const fs::path file = dir.Copy(Corpus() / "sheetjs-sheet_visibility.xlsb");
+    const auto doc = OpenXlsbDocument(file);
+    model::SetZoom(model::FirstWindowView(doc->Views().sheets[0]), 150, SheetKind::Worksheet);
+    doc->Save();
+    EXPECT_FALSE(doc->Changed());
+    doc->Views().sheets[2].visibility = model::Visibility::Visible;
+    model::SetZoom(model::FirstWindowView(doc->Views().sheets[0]), 80, SheetKind::Worksheet);
+    doc->Save();
+    const auto reread = OpenXlsbDocument(file);
+    EXPECT_EQ(reread->Views().sheets[0].views[0]->zoom, 80);
+    EXPECT_EQ(reread->Views().sheets[2].visibility, model::Visibility::Visible);
+    EXPECT_EQ(reread->Views(), doc->Views());
+
+    model::SetZoom(model::FirstWindowView(doc->Views().sheets[0]), 90, SheetKind::Worksheet);
+    { std::ofstream(file, std::ios::app) << "x"; }  // another program writes meanwhile
+    const std::string changed = ReadFile(file);
+    EXPECT_THROW(doc->Save(), platform::Error);
+    EXPECT_EQ(ReadFile(file), changed);
 }
 
 TEST(XlsbDocument, ReadsASheetPartOnlyAsFarAsItsViews) {
