@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/batch_command.h"
 #include "cli/json_text.h"
 #include "cli/ordered_jobs.h"
+#include "cli/workbook_run.h"
 #include "cli/workbook_sources.h"
 #include "platform/paths.h"
 
@@ -107,6 +109,28 @@ TEST(RunInOrder, FailureStopsStartingNewWork) {
         EXPECT_LE(started, 6u + jobs - 1);
         ASSERT_EQ(handed.size(), started);
         for (std::size_t i = 0; i < handed.size(); ++i) EXPECT_EQ(handed[i], i);
+    }
+}
+
+// Excel serves one apartment's thread: several workbooks at once are refused
+// before anything is listed or opened. A check reads with the built-in engine
+// and may run in parallel whoever serves.
+TEST(RunWorkbooks, ParallelRunsAreRefusedWhileExcelServes) {
+    const automation::Registry none;
+    for (int jobs : {0, 4}) {
+        Arguments a;
+        a.folder = "no such folder";
+        a.jobs = jobs;
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunWorkbooks(a, none, true, {in, out, err}), kBadUsage);
+        EXPECT_NE(err.str().find("--jobs は組み込みのブックエンジンでだけ使えます"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+
+        a.check = true;
+        std::ostringstream out2, err2;
+        EXPECT_EQ(RunWorkbooks(a, none, true, {in, out2, err2}), kBadUsage);
+        EXPECT_NE(err2.str().find("no such folder"), std::string::npos) << err2.str();
     }
 }
 
