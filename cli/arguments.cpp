@@ -166,7 +166,7 @@ std::string HelpText() {
            "                               結果は一覧の順に表示し、失敗したブックがあれば\n"
            "                               新しいブックは開始しません\n"
            "  --json                       ブックごとに JSON を1行ずつ標準出力に書きます\n"
-           "                               (path, outcome, error, changed, changes)\n"
+           "                               (path, outcome, error, changed, changes, messages)\n"
            "  --help                       この説明を表示します\n"
            "\n"
            "ブックごとに結果を1行表示します。標準エラーが端末のときは進み具合も表示します。\n"

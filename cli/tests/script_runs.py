@@ -7,6 +7,7 @@ Usage: script_runs.py TIDYBOOK_BATCH HAS_ENGINE
 """
 import json
 import os
+import pty
 import shutil
 import subprocess
 import sys
@@ -141,6 +142,33 @@ def jobs(tool, tmp):
                   f"{p} not started is untouched")
 
 
+def progress(tool, tmp):
+    """Progress goes to standard error only when that is a terminal; standard output stays the report."""
+    folder = os.path.join(tmp, "progress")
+    books = untidy_folder(folder)
+    controller, terminal = pty.openpty()
+    try:
+        r = subprocess.run([tool, "--check", "--json", folder], stdout=subprocess.PIPE, stderr=terminal, timeout=120)
+        os.close(terminal)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(controller, 4096)
+            except OSError:  # the terminal's other end is closed
+                break
+            if not chunk:
+                break
+            shown += chunk
+    finally:
+        os.close(controller)
+    shown = shown.decode("utf-8", "replace")
+    check(f"[2/2] {os.path.basename(books[1])}" in shown, f"progress on a terminal ({shown!r})")
+    check([json.loads(line)["path"] for line in r.stdout.decode().splitlines()] == books,
+          "standard output holds the report alone while progress is shown")
+    code, _, err = run(tool, "--check", folder)
+    check(code == 1 and "[1/2]" not in err, f"no progress when standard error is no terminal ({err!r})")
+
+
 def files_from(tool, tmp):
     folder = os.path.join(tmp, "list")
     os.makedirs(os.path.join(folder, "日本語 フォルダ"))
@@ -225,7 +253,7 @@ def main():
     e2e.mode = "state"
     with tempfile.TemporaryDirectory() as tmp:
         tmp = os.path.realpath(tmp)
-        for part in (check_mode, jobs, files_from, recursive_and_links):
+        for part in (check_mode, jobs, progress, files_from, recursive_and_links):
             folder = os.path.join(tmp, part.__name__)
             os.makedirs(folder)
             part(tool, folder)
