@@ -44,6 +44,13 @@ void ZoomValue(const std::string& v, normalise::RunOptions& options) {
     }
 }
 
+int JobsValue(const std::string& v) {
+    const std::optional<std::int32_t> n = platform::TryStrToInt(v);
+    if (!n || *n < 0 || *n > 256 || v.find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError("--jobs には 0 (コア数) から 256 までの整数を指定してください: '" + v + "'");
+    return *n;
+}
+
 }  // namespace
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
@@ -68,13 +75,30 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             result.excelServer = true;
             continue;
         }
+        if (arg == "--check") {
+            result.check = true;
+            continue;
+        }
+        if (arg == "--recursive" || arg == "-r") {
+            result.recursive = true;
+            continue;
+        }
+        if (arg == "--json") {
+            result.json = true;
+            continue;
+        }
+        if (arg == "-0" || arg == "--null") {
+            result.nulSeparated = true;
+            continue;
+        }
         std::string name = arg, value;
         const std::size_t eq = arg.find('=');
         if (eq != std::string::npos) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        if (name != "--sheet" && name != "--cell" && name != "--view" && name != "--zoom")
+        if (name != "--sheet" && name != "--cell" && name != "--view" && name != "--zoom" && name != "--jobs" &&
+            name != "--files-from")
             throw UsageError("不明なオプションです: '" + arg + "'");
         if (eq == std::string::npos) {
             if (i + 1 >= args.size()) throw UsageError(name + " の値がありません");
@@ -83,9 +107,21 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         if (name == "--sheet") result.options.sheet = SheetValue(value);
         else if (name == "--cell") result.options.cell = CellValue(value);
         else if (name == "--view") result.options.view = ViewValue(value);
+        else if (name == "--jobs") result.jobs = JobsValue(value);
+        else if (name == "--files-from") {
+            if (value.empty()) throw UsageError("--files-from にはファイル名か - を指定してください");
+            result.filesFrom = value;
+        }
         else ZoomValue(value, result.options);
     }
     if (result.help || result.excelServer) return result;
+    if (!result.filesFrom.empty()) {
+        if (!folders.empty())
+            throw UsageError("--files-from と対象フォルダは同時に指定できません: '" + folders[0] + "'");
+        if (result.recursive) throw UsageError("--recursive は --files-from と同時に指定できません");
+        return result;
+    }
+    if (result.nulSeparated) throw UsageError("-0 は --files-from と一緒に指定してください");
     if (folders.empty()) throw UsageError("対象フォルダを指定してください");
     if (folders.size() > 1) throw UsageError("対象フォルダは1つだけ指定してください: '" + folders[1] + "'");
     if (folders[0].empty()) throw UsageError("対象フォルダの名前が空です");
@@ -95,10 +131,12 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
 
 std::string HelpText() {
     return "使い方: tidybook-batch [オプション] フォルダ\n"
+           "       tidybook-batch [オプション] --files-from ファイル|-\n"
            "\n"
-           "フォルダ内のブック (*.xls*、隠しファイルを除く) を名前順に開き、\n"
-           "表示の状態をそろえて上書き保存します。\n"
+           "フォルダ内のブック (*.xls*、隠しファイルと Excel の所有者ファイル ~$*.xls* を\n"
+           "除く) を名前順に開き、表示の状態をそろえて上書き保存します。\n"
            "フォルダ名の最後にワイルドカードを付けると対象を絞れます (例: 売上/*.xlsx)。\n"
+           "シンボリックリンクのブックはリンク先のファイルに保存し、リンクは残します。\n"
            "\n"
            "オプション:\n"
            "  --sheet first|unchanged      保存時に選択するシート: 1シート目 (既定) / 変更しない\n"
@@ -111,10 +149,31 @@ std::string HelpText() {
            "  --excel-server               ブックを処理するサーバー (Excel.Application) が\n"
            "                               インストールされている Excel か組み込みの\n"
            "                               ブックエンジンかを表示します\n"
+           "  --check                      保存せずに確認だけします。指定の状態になっていない\n"
+           "                               ブックと、シートごとの違い (アクティブシート、セル、\n"
+           "                               表示、ズーム) を表示します。Excel があっても組み込みの\n"
+           "                               ブックエンジンで読み、ファイルには一切書き込みません\n"
+           "                               (更新日時も変わりません)\n"
+           "  --recursive, -r              サブフォルダも対象にします (隠しフォルダと\n"
+           "                               フォルダへのシンボリックリンクはたどりません)\n"
+           "  --files-from ファイル|-      フォルダの代わりに、ファイル (- は標準入力) に\n"
+           "                               1行に1つ書かれたブックを、書かれた順に処理します\n"
+           "                               (Excel の所有者ファイル ~$*.xls* は除きます)\n"
+           "  -0, --null                   --files-from の名前を改行でなく NUL 文字で区切ります\n"
+           "                               (find -print0 の出力)\n"
+           "  --jobs N                     N 個のブックを同時に処理します (既定 1、0 はコア数)。\n"
+           "                               組み込みのブックエンジンのときだけ使えます。\n"
+           "                               結果は一覧の順に表示し、失敗したブックがあれば\n"
+           "                               新しいブックは開始しません\n"
+           "  --json                       ブックごとに JSON を1行ずつ標準出力に書きます\n"
+           "                               (path, outcome, error, changed, changes, messages)\n"
            "  --help                       この説明を表示します\n"
            "\n"
-           "ブックごとに結果を1行表示します。終了コード: 0 すべて保存しました、\n"
-           "1 途中で失敗したか保存できなかったブックがあります、2 使い方の誤り。\n";
+           "ブックごとに結果を1行表示します。標準エラーが端末のときは進み具合も表示します。\n"
+           "終了コード: 0 すべて保存しました (--check: すべて指定の状態です)、\n"
+           "1 途中で失敗したか保存できなかったブックがあります (--check: 指定の状態でない\n"
+           "ブックがあります)、2 使い方の誤り、フォルダや一覧を読めない (--check: 開けない\n"
+           "ブックがあります)。\n";
 }
 
 }  // namespace cli

@@ -13,6 +13,15 @@ struct Arguments {
     bool excelServer = false;  // say which server answers "Excel.Application"
     normalise::RunOptions options;  // defaults: the window's design selection
     std::string folder;
+    bool check = false;      // apply the options in memory, save nothing, report what differs
+    bool recursive = false;  // subfolders too
+    std::string filesFrom;   // a list of workbooks instead of a folder; "-" = standard input
+    bool nulSeparated = false;  // the list's names end with NUL, not with a line feed
+    int jobs = 1;            // workbooks at once; 0 = one per core
+    bool json = false;       // one JSON object per workbook on standard output
+
+    // Whether the run is the window's batch run over one folder, as it is.
+    bool PlainRun() const { return !check && !recursive && filesFrom.empty() && jobs == 1 && !json; }
 };
 
 // Bad usage: the message says what is wrong, in Japanese.

@@ -10,11 +10,29 @@
 #include "cli/arguments.h"
 #include "cli/batch_command.h"
 #include "cli/command_line.h"
+#include "cli/workbook_run.h"
 #include "platform/dialogs.h"
 #include "servers/excel_server.h"
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
 #include "automation/com/apartment.h"
+#else
+#include <unistd.h>
 #endif
+
+namespace {
+
+bool StandardErrorIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const cli::Utf8Console console;
@@ -43,7 +61,15 @@ int main(int argc, char** argv) {
         }
         automation::Registry registry;
         servers::RegisterExcelApplication(registry);
-        return cli::RunBatch(arguments, registry, std::cout, std::cerr);
+#ifdef _WIN32
+        // A list on standard input is read as it is: text mode would end it
+        // at the first Ctrl+Z and mangle its NUL separators' neighbours.
+        if (arguments.filesFrom == "-") _setmode(_fileno(stdin), _O_BINARY);
+#endif
+        if (arguments.PlainRun()) return cli::RunBatch(arguments, registry, std::cout, std::cerr);
+        return cli::RunWorkbooks(arguments, registry,
+                                 servers::CurrentExcelServer() == servers::ExcelServerKind::Excel,
+                                 {std::cin, std::cout, std::cerr, StandardErrorIsTerminal()});
     } catch (const std::exception& e) {
         std::cerr << platform::ErrorReportText(e.what()) << "\n";
         return cli::kFailed;

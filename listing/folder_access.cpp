@@ -6,6 +6,7 @@
 #include <windows.h>
 #endif
 
+#include "listing/owner_file.h"
 #include "listing/wildcard.h"
 #include "platform/error.h"
 
@@ -82,7 +83,8 @@ void ChangeFolder(const std::string& path, const std::string& shown) {
 namespace {
 
 // Hidden and system files are never listed. On POSIX a leading full stop
-// hides a name; entries that are not plain files (devices, pipes, sockets)
+// hides a name, and Excel's owner files count as hidden as Windows marks
+// them (otherwise a run would stop on one as "not a workbook"); entries that are not plain files (devices, pipes, sockets)
 // are the system's own and are skipped as well, so a run never opens one.
 bool IsListable(const fs::directory_entry& entry, const std::string& name) {
     std::error_code ec;
@@ -93,7 +95,7 @@ bool IsListable(const fs::directory_entry& entry, const std::string& name) {
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
 #else
-    return !name.starts_with('.');
+    return !name.starts_with('.') && !IsOwnerFileName(name);
 #endif
 }
 

@@ -90,11 +90,23 @@ PendingFolders& Pending() {
     throw Error(Utf8FromPath(target) + " に書き込めません (" + what + ")");
 }
 
+// A file reached through a symbolic link is saved through to the file the
+// link names: renaming over the link itself would replace the link with a
+// plain file and leave the real file as it was.
+std::filesystem::path ThroughLinks(const std::filesystem::path& target) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) return target;
+    std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+    if (ec)
+        throw Error(Utf8FromPath(target) + " はリンク先が見つからないシンボリックリンクのため書き込めません");
+    return resolved;
+}
+
 }  // namespace
 
 #ifdef _WIN32
 
-ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
+ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(ThroughLinks(target)) {
     for (int attempt = 0; attempt < 16 && !handle_; ++attempt) {
         temp_ = target_.parent_path() / std::filesystem::path(L".tidybook-" + std::filesystem::path(RandomSuffix()).wstring() + L".tmp");
         HANDLE h = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -138,7 +150,7 @@ void ReplacementFile::Discard() noexcept {
 
 #else
 
-ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
+ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(ThroughLinks(target)) {
     for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
         temp_ = target_.parent_path() / (".tidybook-" + RandomSuffix() + ".tmp");
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -4,6 +4,10 @@
 // target's permissions. Until Commit succeeds the target is untouched; the
 // temporary file is removed on every path that does not commit.
 //
+// A target that is a symbolic link is written through: the temporary file
+// lies beside the file the link names and replaces that file; the link stays.
+// A link whose file cannot be found raises platform::Error.
+//
 // The temporary name starts with "." (hidden on POSIX; on Windows the hidden
 // attribute is set) and contains no ".xls", so a file left behind by a crash
 // is never taken for a workbook.
@@ -22,7 +26,7 @@ namespace platform {
 
 class ReplacementFile {
 public:
-    explicit ReplacementFile(std::filesystem::path target);
+    explicit ReplacementFile(const std::filesystem::path& target);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;

@@ -57,7 +57,8 @@ TEST(ParseArguments, HelpNeedsNoFolder) {
     const std::string help = HelpText();
     for (const char* option : {"--sheet first|unchanged", "--cell a1|unchanged",
                                "--view normal|pagebreak|pagelayout|unchanged", "--zoom 100|unchanged|N",
-                               "--excel-server", "--help"})
+                               "--excel-server", "--help", "--check", "--recursive", "--files-from", "-0",
+                               "--jobs N", "--json"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -70,6 +71,31 @@ TEST(ParseArguments, ExcelServerNeedsNoFolder) {
     // Still a usage error: a bad value, or a value given to the option.
     EXPECT_THROW(ParseArguments({"--excel-server", "--zoom", "9"}), UsageError);
     EXPECT_THROW(ParseArguments({"--excel-server=yes"}), UsageError);
+}
+
+TEST(ParseArguments, RunsForScripts) {
+    const Arguments plain = ParseArguments({"d"});
+    EXPECT_TRUE(plain.PlainRun());
+    EXPECT_EQ(plain.jobs, 1);
+
+    const Arguments a = ParseArguments({"--check", "-r", "--jobs", "0", "--json", "--view=pagebreak", "d"});
+    EXPECT_TRUE(a.check && a.recursive && a.json);
+    EXPECT_EQ(a.jobs, 0);
+    EXPECT_EQ(a.options.view, ViewChoice::PageBreakPreview);
+    EXPECT_EQ(a.folder, "d");
+    EXPECT_FALSE(a.PlainRun());
+
+    // A list of names instead of a folder: no folder needed.
+    const Arguments list = ParseArguments({"--files-from", "-", "-0", "--jobs=4"});
+    EXPECT_EQ(list.filesFrom, "-");
+    EXPECT_TRUE(list.nulSeparated);
+    EXPECT_EQ(list.jobs, 4);
+    EXPECT_TRUE(list.folder.empty());
+    EXPECT_FALSE(list.PlainRun());
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--check", "d"}, {"--recursive", "d"},
+                                                                  {"--json", "d"}, {"--jobs", "2", "d"}})
+        EXPECT_FALSE(ParseArguments(args).PlainRun()) << args[0];
+    EXPECT_TRUE(ParseArguments({"--jobs", "1", "d"}).PlainRun());
 }
 
 TEST(ParseArguments, BadUsage) {
@@ -92,6 +118,13 @@ TEST(ParseArguments, BadUsage) {
         {{"--zoom"}, "--zoom の値がありません"},
         {{"--colour", "red", "d"}, "不明なオプションです: '--colour'"},
         {{"-v", "d"}, "不明なオプション"},
+        {{"--jobs", "-1", "d"}, "--jobs には"},
+        {{"--jobs", "two", "d"}, "--jobs には"},
+        {{"--jobs", "257", "d"}, "--jobs には"},
+        {{"--files-from", "list.txt", "d"}, "同時に指定できません: 'd'"},
+        {{"--files-from", "-", "-r"}, "--recursive は --files-from"},
+        {{"--files-from="}, "--files-from には"},
+        {{"-0", "d"}, "-0 は --files-from"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -17,6 +17,8 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
     model::WorkbookViews& Views() { return views_; }
+    // The view state as the file holds it (as read, or as last saved).
+    const model::WorkbookViews& Original() const { return original_; }
     const model::WorkbookViews& Views() const { return views_; }
     bool Changed() const { return !model::SameViews(views_, original_); }
 

@@ -12,7 +12,9 @@ using automation::CallKind;
 using automation::DispatchPtr;
 using automation::Variant;
 
-ApplicationObject::ApplicationObject() : excel_(std::make_shared<ExcelState>()) {}
+ApplicationObject::ApplicationObject(SaveHook saveHook) : excel_(std::make_shared<ExcelState>()) {
+    excel_->saveHook = std::move(saveHook);
+}
 
 Variant ApplicationObject::Invoke(std::string_view member, CallKind kind, std::span<const Variant> args) {
     const bool put = kind == CallKind::Put;

@@ -10,7 +10,7 @@ namespace engine::server {
 
 class ApplicationObject : public automation::Dispatch {
 public:
-    ApplicationObject();
+    explicit ApplicationObject(SaveHook saveHook = {});
     automation::Variant Invoke(std::string_view member, automation::CallKind kind,
                                std::span<const automation::Variant> args) override;
 

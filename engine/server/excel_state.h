@@ -2,6 +2,7 @@
 // The state one "Excel.Application" instance shares among its objects: the
 // workbooks it has open. Objects hold the workbook they belong to, so a
 // reference kept past Close fails cleanly instead of touching freed state.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,8 +19,18 @@ struct OpenWorkbook {
     document::Document& Document();
 };
 
+// What a caller of the server learns at each save, and whether the save
+// writes at all: a check applies the options in memory and writes nothing.
+struct SaveHook {
+    // Called at each Save with the workbook as it is to be written; its
+    // Original() is the state of the file.
+    std::function<void(const document::Document&)> saving;
+    bool write = true;
+};
+
 struct ExcelState {
     bool visible = false;
+    SaveHook saveHook;
     std::vector<std::shared_ptr<OpenWorkbook>> workbooks;  // in opening order; the last is active
 
     std::shared_ptr<OpenWorkbook> Active() const;  // null when none is open

@@ -4,9 +4,9 @@
 
 namespace engine {
 
-void RegisterBuiltInExcel(automation::Registry& registry) {
+void RegisterBuiltInExcel(automation::Registry& registry, server::SaveHook saveHook) {
     registry.Register("Excel.Application",
-                      [] { return std::make_shared<server::ApplicationObject>(); });
+                      [saveHook] { return std::make_shared<server::ApplicationObject>(saveHook); });
 }
 
 }  // namespace engine

@@ -48,6 +48,8 @@ Variant WorkbookObject::Invoke(std::string_view member, CallKind kind, std::span
         ExpectArgs(args, 0);
         // Excel never leaves a hidden sheet on top.
         model::KeepActiveTabVisible(doc.Views());
+        if (excel_->saveHook.saving) excel_->saveHook.saving(doc);
+        if (!excel_->saveHook.write) return {};
         try {
             doc.Save();
         } catch (const ::platform::Error& e) {

@@ -6,6 +6,10 @@
 
 #include "engine/zip/error.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace engine::zip::detail {
 
 namespace {
@@ -15,17 +19,13 @@ namespace {
 constexpr std::size_t kKeepBuffers = 8;
 constexpr std::size_t kKeepStreams = 4;
 
-// False once the thread's pools are gone (objects destroyed after them at
-// exit free their memory directly).
-thread_local bool poolsAlive = false;
-
 struct Pools {
     std::vector<std::pair<std::size_t, std::unique_ptr<char[]>>> buffers;
     std::vector<z_stream*> inflaters, deflaters;
 
-    Pools() { poolsAlive = true; }
+    Pools();
     ~Pools() {
-        poolsAlive = false;
+        MarkGone();
         for (z_stream* zs : inflaters) {
             inflateEnd(zs);
             delete zs;
@@ -35,12 +35,46 @@ struct Pools {
             delete zs;
         }
     }
+    void MarkGone();
 };
+
+#ifdef _WIN32
+// MinGW destroys thread_local objects only after it has freed the thread's
+// emulated thread-local storage, so pools held there would be destroyed from
+// freed memory when a worker thread ends. Here they live on the heap, found
+// through a plain pointer, and a fiber-local slot's callback, which is handed
+// the pools themselves, frees them as the thread ends.
+thread_local Pools* threadPools = nullptr;
+
+Pools::Pools() = default;
+void Pools::MarkGone() {}  // the thread's storage may be gone already
+
+bool PoolsAlive() { return threadPools != nullptr; }
+
+Pools& ThreadPools() {
+    if (!threadPools) {
+        static const DWORD slot = FlsAlloc([](void* pools) { delete static_cast<Pools*>(pools); });
+        auto pools = std::make_unique<Pools>();
+        if (slot == FLS_OUT_OF_INDEXES || !FlsSetValue(slot, pools.get())) throw Error("メモリが足りません");
+        threadPools = pools.release();
+    }
+    return *threadPools;
+}
+#else
+// False once the thread's pools are gone (objects destroyed after them at
+// exit free their memory directly).
+thread_local bool poolsAlive = false;
+
+Pools::Pools() { poolsAlive = true; }
+void Pools::MarkGone() { poolsAlive = false; }
+
+bool PoolsAlive() { return poolsAlive; }
 
 Pools& ThreadPools() {
     thread_local Pools pools;
     return pools;
 }
+#endif
 
 // A reset keeps the previous user's buffer pointers: a stream dropped early
 // may still point into freed input.
@@ -82,7 +116,7 @@ ScratchBuffer::ScratchBuffer(ScratchBuffer&& other) noexcept
     : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0)) {}
 
 ScratchBuffer::~ScratchBuffer() {
-    if (!data_ || !poolsAlive) return;
+    if (!data_ || !PoolsAlive()) return;
     auto& free = ThreadPools().buffers;
     if (free.size() < kKeepBuffers) {
         free.emplace_back(size_, std::move(data_));
@@ -113,7 +147,7 @@ PooledInflate::PooledInflate() {
 }
 
 PooledInflate::~PooledInflate() {
-    if (!poolsAlive) {
+    if (!PoolsAlive()) {
         inflateEnd(zs_);
         delete zs_;
         return;
@@ -147,7 +181,7 @@ PooledDeflate::PooledDeflate() {
 }
 
 PooledDeflate::~PooledDeflate() {
-    if (!poolsAlive) {
+    if (!PoolsAlive()) {
         deflateEnd(zs_);
         delete zs_;
         return;

@@ -55,6 +55,8 @@ TEST_F(FileListTest, ListsMatchingPlainVisibleFilesInAlphabeticalOrder) {
 #else
     root.File(".hidden.xlsx");
     root.File(".~lock.Book.xlsx#");
+    root.File("~$Book.xlsx");  // Excel's owner file while Book.xlsx is open
+    root.File("~$notes.txt");
     ASSERT_EQ(mkfifo((root / "pipe.xlsx").c_str(), 0600), 0);  // a run must never open a pipe
     fs::create_symlink(root / "Book.xlsx", root / "link.xlsx");
     fs::create_symlink(root / "gone.xlsx", root / "dangling.xlsx");

@@ -112,4 +112,45 @@ TEST_F(ReplacementFileTest, MissingFolderFailsWithoutLeavingAnything) {
     EXPECT_EQ(EntryCount(), 0u);
 }
 
+// A workbook reached through a link (here a relative one into another
+// folder, through a second link) is saved into the file the link names;
+// the links stay links and nothing is left beside them.
+TEST_F(ReplacementFileTest, LinkIsWrittenThroughToItsFile) {
+    fs::create_directories(dir / "real");
+    fs::create_directories(dir / "links");
+    const auto real = dir / "real" / "book.xlsx";
+    WriteFile(real, "old");
+    std::error_code ec;
+    fs::create_symlink("../real/book.xlsx", dir / "links" / "middle.xlsx", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    fs::create_symlink("middle.xlsx", dir / "links" / "book.xlsx");
+    {
+        platform::ReplacementFile f(dir / "links" / "book.xlsx");
+        EXPECT_EQ(f.TemporaryPath().parent_path(), fs::canonical(dir / "real"));
+        f.Write("new content");
+        f.Commit();
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "links" / "book.xlsx")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "links" / "middle.xlsx")));
+    EXPECT_EQ(fs::read_symlink(dir / "links" / "book.xlsx"), fs::path("middle.xlsx"));
+    EXPECT_EQ(Read(real), "new content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "links"), fs::directory_iterator()), 2);
+}
+
+TEST_F(ReplacementFileTest, DanglingLinkIsAnErrorAndStays) {
+    const auto link = dir / "book.xlsx";
+    std::error_code ec;
+    fs::create_symlink("gone.xlsx", link, ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    try {
+        platform::ReplacementFile f(link);
+        FAIL() << "a dangling link was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("リンク先が見つからない"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
 }  // namespace

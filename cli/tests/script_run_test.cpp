@@ -1,0 +1,138 @@
+// The parts of the runs for scripts that need no workbook: the list of
+// names, the JSON text and the order and stop of parallel work. Runs over
+// workbooks are the end-to-end test's.
+#include <atomic>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "cli/batch_command.h"
+#include "cli/json_text.h"
+#include "cli/ordered_jobs.h"
+#include "cli/workbook_run.h"
+#include "cli/workbook_sources.h"
+#include "platform/paths.h"
+
+namespace cli {
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string Absolute(const std::string& name) {
+    return platform::Utf8FromPath(std::filesystem::absolute(platform::PathFromUtf8(name)));
+}
+
+TEST(ListedWorkbooks, LinesOrNulSeparatedNames) {
+    const std::string absolute = Absolute("abs/x.xlsx");
+    struct Case {
+        std::string text;
+        bool nul;
+        Names expected;
+    } cases[] = {
+        {"a b.xlsx\n売上 2024.xlsx\r\n\n" + absolute + "\n", false,
+         {Absolute("a b.xlsx"), Absolute("売上 2024.xlsx"), absolute}},
+        {"last without line feed.xlsx", false, {Absolute("last without line feed.xlsx")}},
+        // NUL-separated names may hold line feeds and carriage returns.
+        {std::string("line\nfeed.xlsx") + '\0' + "cr\r.xlsx" + '\0' + '\0' + "日本.xlsx" + '\0', true,
+         {Absolute("line\nfeed.xlsx"), Absolute("cr\r.xlsx"), Absolute("日本.xlsx")}},
+        // Excel's owner files are left out as in a folder's listing.
+        {"sub/~$Book.xlsx\nsub/Book.xlsx\n", false, {Absolute("sub/Book.xlsx")}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        EXPECT_EQ(ListedWorkbooks(in, c.nul), c.expected);
+    }
+}
+
+TEST(JsonString, EscapesAndKeepsUtf8Valid) {
+    EXPECT_EQ(JsonString("売上 \"Q1\"\\a.xlsx"), "\"売上 \\\"Q1\\\"\\\\a.xlsx\"");
+    EXPECT_EQ(JsonString("a\nb\tc\x01\x7f"), "\"a\\nb\\tc\\u0001\\u007f\"");
+    // A POSIX name need not be UTF-8: bad bytes become U+FFFD, good ones stay.
+    EXPECT_EQ(JsonString("x\xff\xe3\x81y\xed\xa0\x80z\xf0\x9f\x98\x80"),
+              "\"x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDy\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz\xf0\x9f\x98\x80\"");
+}
+
+WorkbookResult Result(Outcome outcome, std::size_t i) {
+    WorkbookResult r;
+    r.outcome = outcome;
+    r.path = std::to_string(i);
+    return r;
+}
+
+TEST(RunInOrder, HandsBackInOrderWhateverFinishesFirst) {
+    for (unsigned jobs : {1u, 4u}) {
+        SCOPED_TRACE(jobs);
+        std::vector<std::size_t> order;
+        std::atomic<int> running{0}, most{0};
+        const std::size_t started = RunInOrder(
+            40, jobs,
+            [&](std::size_t i) {
+                const int now = ++running;
+                for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+                }
+                // Earlier items take longer, so that later ones finish first.
+                volatile std::uint64_t spin = 0;
+                for (std::size_t k = 0; k < (40 - i) * 20000; ++k) spin = spin + k;
+                --running;
+                return Result(Outcome::Saved, i);
+            },
+            [](const WorkbookResult&) { return false; },
+            [&](std::size_t i, const WorkbookResult& r) {
+                EXPECT_EQ(r.path, std::to_string(i));
+                order.push_back(i);
+            });
+        EXPECT_EQ(started, 40u);
+        ASSERT_EQ(order.size(), 40u);
+        for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
+        EXPECT_LE(most.load(), static_cast<int>(jobs));
+    }
+}
+
+TEST(RunInOrder, FailureStopsStartingNewWork) {
+    for (unsigned jobs : {1u, 3u}) {
+        SCOPED_TRACE(jobs);
+        std::atomic<std::size_t> calls{0};
+        std::vector<std::size_t> handed;
+        const std::size_t started = RunInOrder(
+            100, jobs,
+            [&](std::size_t i) {
+                ++calls;
+                return Result(i == 5 ? Outcome::Failed : Outcome::Saved, i);
+            },
+            [](const WorkbookResult& r) { return r.outcome == Outcome::Failed; },
+            [&](std::size_t i, const WorkbookResult&) { handed.push_back(i); });
+        // What was started is handed back in full and in order; the rest never ran.
+        EXPECT_EQ(calls.load(), started);
+        EXPECT_GE(started, 6u);
+        EXPECT_LE(started, 6u + jobs - 1);
+        ASSERT_EQ(handed.size(), started);
+        for (std::size_t i = 0; i < handed.size(); ++i) EXPECT_EQ(handed[i], i);
+    }
+}
+
+// Excel serves one apartment's thread: several workbooks at once are refused
+// before anything is listed or opened. A check reads with the built-in engine
+// and may run in parallel whoever serves.
+TEST(RunWorkbooks, ParallelRunsAreRefusedWhileExcelServes) {
+    const automation::Registry none;
+    for (int jobs : {0, 4}) {
+        Arguments a;
+        a.folder = "no such folder";
+        a.jobs = jobs;
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunWorkbooks(a, none, true, {in, out, err}), kBadUsage);
+        EXPECT_NE(err.str().find("--jobs は組み込みのブックエンジンでだけ使えます"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+
+        a.check = true;
+        std::ostringstream out2, err2;
+        EXPECT_EQ(RunWorkbooks(a, none, true, {in, out2, err2}), kBadUsage);
+        EXPECT_NE(err2.str().find("no such folder"), std::string::npos) << err2.str();
+    }
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,78 @@
+#include "cli/view_differences.h"
+
+#include <gtest/gtest.h>
+
+namespace cli {
+namespace {
+
+namespace model = engine::model;
+
+model::WorkbookViews Book() {
+    model::WorkbookViews book;
+    book.windows.push_back({});
+    for (const char* name : {"一覧", "Chart", "Data"}) {
+        model::Sheet sheet;
+        sheet.name = name;
+        sheet.kind = std::string(name) == "Chart" ? model::SheetKind::Chartsheet : model::SheetKind::Worksheet;
+        book.sheets.push_back(sheet);
+    }
+    return book;
+}
+
+model::SheetView& View(model::WorkbookViews& book, std::size_t sheet) {
+    auto& views = book.sheets[sheet].views;
+    if (views.empty()) views.emplace_back();
+    if (!views[0]) views[0] = model::SheetView{};
+    return *views[0];
+}
+
+TEST(ViewDifferences, NamesEachAspectPerSheet) {
+    model::WorkbookViews before = Book();
+    before.windows[0].activeTab = 2;
+    model::SheetView& data = View(before, 2);
+    data.mode = model::ViewMode::PageBreakPreview;
+    data.zoom = 85;
+    data.topLeft = {2, 10};
+    model::Selection s;
+    s.activeCell = {3, 12};
+    s.ranges = {{{3, 12}, {4, 14}}};
+    data.selections = {s};
+    View(before, 1).zoom = 75;  // a chart sheet has a zoom but no cells or view
+
+    const model::WorkbookViews tidy = Book();  // no views stored: the defaults
+    EXPECT_EQ(ViewDifferences(before, tidy), (std::vector<ViewDifference>{
+                                                 {"", "active_sheet", "Data", "一覧"},
+                                                 {"Chart", "zoom", "75", "100"},
+                                                 {"Data", "selection", "C12 (C12:D14)", "A1"},
+                                                 {"Data", "scroll", "B10", "A1"},
+                                                 {"Data", "view", "pagebreak", "normal"},
+                                                 {"Data", "zoom", "85", "100"},
+                                             }));
+    EXPECT_TRUE(ViewDifferences(tidy, tidy).empty());
+    // A view stored with the defaults is no difference.
+    model::WorkbookViews stored = Book();
+    View(stored, 0);
+    EXPECT_TRUE(ViewDifferences(stored, tidy).empty());
+}
+
+TEST(ViewDifferences, OtherWhenNothingNamedDiffers) {
+    const model::WorkbookViews tidy = Book();
+    model::WorkbookViews grouped = Book();
+    View(grouped, 0).tabSelected = true;
+    View(grouped, 2).tabSelected = true;  // two tabs grouped, the same sheet active
+    const auto d = ViewDifferences(grouped, tidy);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].aspect, "other");
+    EXPECT_NE(DescribeDifference(d[0]).find("その他"), std::string::npos);
+}
+
+TEST(ViewDifferences, DescribedInJapanese) {
+    EXPECT_EQ(DescribeDifference({"", "active_sheet", "Data", "一覧"}), "アクティブシート: 「Data」 → 「一覧」");
+    EXPECT_EQ(DescribeDifference({"Data", "view", "pagebreak", "pagelayout"}),
+              "「Data」: 表示 改ページプレビュー → ページレイアウト");
+    EXPECT_EQ(DescribeDifference({"Data", "zoom", "85", "100"}), "「Data」: ズーム 85% → 100%");
+    EXPECT_EQ(DescribeDifference({"Data", "selection", "C12", "A1"}), "「Data」: 選択セル C12 → A1");
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,28 @@
+#pragma once
+// What a run changes, or would change, in a workbook's view state, for
+// people and programs: the active sheet, and per sheet the cell (selection
+// and scroll position), the view and the zoom.
+#include <string>
+#include <vector>
+
+#include "engine/model/workbook_views.h"
+
+namespace cli {
+
+struct ViewDifference {
+    std::string sheet;   // empty for the workbook's active sheet
+    std::string aspect;  // "active_sheet", "selection", "scroll", "view", "zoom", "other"
+    std::string before;
+    std::string after;
+    friend bool operator==(const ViewDifference&, const ViewDifference&) = default;
+};
+
+// The differences of the first window between the two states, in sheet
+// order; "other" when they differ in nothing named (such as grouped tabs).
+std::vector<ViewDifference> ViewDifferences(const engine::model::WorkbookViews& before,
+                                            const engine::model::WorkbookViews& after);
+
+// "「Sheet1」: ズーム 150 → 100" and the like, in Japanese.
+std::string DescribeDifference(const ViewDifference& difference);
+
+}  // namespace cli

@@ -1,0 +1,148 @@
+#include "cli/workbook_run.h"
+
+#include <exception>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "cli/batch_command.h"
+#include "cli/ordered_jobs.h"
+#include "cli/run_report.h"
+#include "cli/workbook_sources.h"
+#include "normalise/messages.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "platform/replacement_file.h"
+
+namespace cli {
+
+namespace {
+
+std::vector<std::string> Workbooks(const Arguments& a, std::istream& in) {
+    if (a.filesFrom.empty()) return FolderWorkbooks(a.folder, a.recursive);
+    if (a.filesFrom == "-") return ListedWorkbooks(in, a.nulSeparated);
+    std::ifstream file(platform::PathFromUtf8(a.filesFrom), std::ios::binary);
+    if (!file) throw platform::Error("ブックの一覧 '" + a.filesFrom + "' を開けません");
+    return ListedWorkbooks(file, a.nulSeparated);
+}
+
+// "[3/120] path" on one terminal line, rewritten in place and cleared at the end.
+class ProgressLine {
+public:
+    ProgressLine(std::ostream& err, bool shown, std::size_t total) : err_(err), shown_(shown), total_(total) {}
+    ~ProgressLine() {
+        if (shown_ && written_) err_ << "\r\x1b[K" << std::flush;
+    }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    void Show(std::size_t done, const std::string& path) {
+        if (!shown_) return;
+        err_ << "\r\x1b[K[" << done << "/" << total_ << "] " << platform::ExtractFileName(path) << std::flush;
+        written_ = true;
+    }
+    void Clear() {
+        if (shown_ && written_) err_ << "\r\x1b[K" << std::flush;
+        written_ = false;
+    }
+
+private:
+    std::ostream& err_;
+    bool shown_;
+    std::size_t total_;
+    bool written_ = false;
+};
+
+unsigned JobCount(int jobs) {
+    if (jobs > 0) return static_cast<unsigned>(jobs);
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
+}  // namespace
+
+int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool excelServes, const RunStreams& s) {
+    // Excel serves one thread of one apartment: it is driven one workbook at a time.
+    if (!a.check && a.jobs != 1 && excelServes) {
+        s.err << platform::ErrorReportText(
+                     "--jobs は組み込みのブックエンジンでだけ使えます。Excel.Application を Excel が処理する"
+                     "ため、ブックは1つずつ処理してください (--jobs 1)")
+              << "\n";
+        return kBadUsage;
+    }
+    std::vector<std::string> paths;
+    try {
+        paths = Workbooks(a, s.in);
+    } catch (const std::exception& e) {
+        s.err << platform::ErrorReportText(e.what()) << "\n";
+        return kBadUsage;
+    }
+
+    // A run that saves uses Excel where it serves; its changes are then not known.
+    const automation::Registry* saver = !a.check && excelServes ? &servers : nullptr;
+    std::vector<WorkbookResult> results(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) results[i].path = paths[i];
+    ProgressLine progress(s.err, s.progress, paths.size());
+
+    const std::size_t started = RunInOrder(
+        paths.size(), a.check || !excelServes ? JobCount(a.jobs) : 1,
+        [&](std::size_t i) { return ProcessWorkbook(paths[i], a.options, a.check, saver); },
+        // A check reads on past a workbook it cannot open; a run that saves
+        // stops as the batch run does.
+        [&](const WorkbookResult& r) { return r.outcome == Outcome::Failed; },
+        [&](std::size_t i, const WorkbookResult& r) {
+            results[i] = r;
+            results[i].path = paths[i];
+            progress.Clear();
+            const bool failure = r.outcome == Outcome::Failed || r.outcome == Outcome::CannotOpen;
+            if (a.json) s.out << JsonReport(results[i]);
+            else (failure ? s.err : s.out) << HumanReport(results[i]);
+            s.out.flush();
+            progress.Show(i + 1, paths[i]);
+        });
+    progress.Clear();
+    // The renames of the run reach the disk together, as in the batch run.
+    platform::FlushReplacedFolders();
+
+    std::size_t untidy = 0, unreadable = 0;
+    std::vector<std::string> saved, unsaved, notStarted;
+    bool failed = false;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const WorkbookResult& r = results[i];
+        if (i >= started) {
+            notStarted.push_back(r.path);
+            if (a.json) s.out << JsonReport(r);
+            continue;
+        }
+        switch (r.outcome) {
+            case Outcome::Saved: saved.push_back(r.path); break;
+            case Outcome::NotSaved: unsaved.push_back(r.path); break;
+            case Outcome::Failed: failed = true; break;
+            case Outcome::Untidy: ++untidy; break;
+            case Outcome::CannotOpen: ++unreadable; break;
+            default: break;
+        }
+    }
+    std::ostream& summary = a.json ? s.err : s.out;
+    if (a.check) {
+        summary << paths.size() << " 件のブックを確認しました: 指定の状態でないブック " << untidy << " 件、開けないブック "
+                << unreadable << " 件\n";
+        return unreadable > 0 ? kBadUsage : untidy > 0 ? kFailed : kSuccess;
+    }
+    if (failed) {
+        summary << "失敗したブックがあるため、以降のブックは開始しませんでした。\n";
+        summary << "保存したブック (" << saved.size() << " 件):\n";
+        for (const std::string& p : saved) summary << "  " << p << "\n";
+        if (!unsaved.empty()) {
+            summary << "保存できなかったブック (" << unsaved.size() << " 件):\n";
+            for (const std::string& p : unsaved) summary << "  " << p << "\n";
+        }
+        summary << "開始しなかったブック (" << notStarted.size() << " 件):\n";
+        for (const std::string& p : notStarted) summary << "  " << p << "\n";
+        return kFailed;
+    }
+    summary << normalise::CompletionMessage(unsaved) << "\n";
+    return unsaved.empty() ? kSuccess : kFailed;
+}
+
+}  // namespace cli
