@@ -1,5 +1,7 @@
 #include "engine/zip/scratch.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -22,10 +24,15 @@ constexpr std::size_t kKeepStreams = 4;
 struct Pools {
     std::vector<std::pair<std::size_t, std::unique_ptr<char[]>>> buffers;
     std::vector<z_stream*> inflaters, deflaters;
+    libdeflate_compressor* compressor = nullptr;
+    int compressorLevel = 0;
+    libdeflate_decompressor* decompressor = nullptr;
 
     Pools();
     ~Pools() {
         MarkGone();
+        libdeflate_free_compressor(compressor);
+        libdeflate_free_decompressor(decompressor);
         for (z_stream* zs : inflaters) {
             inflateEnd(zs);
             delete zs;
@@ -193,6 +200,24 @@ PooledDeflate::~PooledDeflate() {
     }
     deflateEnd(zs_);
     delete zs_;
+}
+
+libdeflate_compressor& ThreadCompressor(int level) {
+    Pools& pools = ThreadPools();
+    if (!pools.compressor || pools.compressorLevel != level) {
+        libdeflate_free_compressor(pools.compressor);
+        pools.compressor = libdeflate_alloc_compressor(level);
+        pools.compressorLevel = level;
+        if (!pools.compressor) throw Error("メモリが足りません");
+    }
+    return *pools.compressor;
+}
+
+libdeflate_decompressor& ThreadDecompressor() {
+    Pools& pools = ThreadPools();
+    if (!pools.decompressor) pools.decompressor = libdeflate_alloc_decompressor();
+    if (!pools.decompressor) throw Error("メモリが足りません");
+    return *pools.decompressor;
 }
 
 }  // namespace engine::zip::detail

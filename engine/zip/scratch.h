@@ -1,13 +1,17 @@
 #pragma once
-// Working memory reused across parts and archives. Large buffers and zlib
-// streams come from small per-thread free lists instead of fresh allocations,
-// so tidying many workbooks neither zero-fills nor page-faults new memory for
-// each part: a buffer's bytes are left as they are (every user overwrites what
-// it reads), and a zlib stream is reset rather than set up again.
+// Working memory reused across parts and archives. Large buffers, zlib
+// streams and libdeflate's (de)compressor come from small per-thread pools
+// instead of fresh allocations, so tidying many workbooks neither zero-fills
+// nor page-faults new memory for each part: a buffer's bytes are left as they
+// are (every user overwrites what it reads), and a zlib stream is reset
+// rather than set up again.
 #include <cstddef>
 #include <memory>
 
 #include <zlib.h>
+
+struct libdeflate_compressor;
+struct libdeflate_decompressor;
 
 namespace engine::zip::detail {
 
@@ -59,5 +63,10 @@ public:
 private:
     z_stream* zs_;
 };
+
+// libdeflate's compressor (at `level`) and decompressor, one of each per
+// thread, set up once: a compressor holds about 1 MB of tables.
+libdeflate_compressor& ThreadCompressor(int level);
+libdeflate_decompressor& ThreadDecompressor();
 
 }  // namespace engine::zip::detail

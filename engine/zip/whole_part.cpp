@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "engine/zip/crc.h"
 #include "engine/zip/error.h"
@@ -18,25 +17,6 @@ namespace {
 // the test workbooks' sheets) in about a third of its time.
 constexpr int kLevel = 5;
 
-struct FreeCompressor {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-struct FreeDecompressor {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
-// One of each per thread, set up once: a compressor holds about 1 MB of tables.
-libdeflate_compressor& Compressor() {
-    thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> c(libdeflate_alloc_compressor(kLevel));
-    if (!c) throw Error("メモリが足りません");
-    return *c;
-}
-libdeflate_decompressor& Decompressor() {
-    thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> d(libdeflate_alloc_decompressor());
-    if (!d) throw Error("メモリが足りません");
-    return *d;
-}
-
 std::uint32_t Crc(const char* data, std::size_t n) {
     return Crc32(0, data, n);
 }
@@ -44,14 +24,14 @@ std::uint32_t Crc(const char* data, std::size_t n) {
 }  // namespace
 
 ScratchBuffer CompressInMemory(const char* data, std::size_t n, std::size_t* length) {
-    ScratchBuffer packed(libdeflate_deflate_compress_bound(&Compressor(), n));
-    *length = libdeflate_deflate_compress(&Compressor(), data, n, packed.data(), packed.size());
+    ScratchBuffer packed(libdeflate_deflate_compress_bound(&ThreadCompressor(kLevel), n));
+    *length = libdeflate_deflate_compress(&ThreadCompressor(kLevel), data, n, packed.data(), packed.size());
     if (*length == 0) throw Error("圧縮に失敗しました");
     return packed;
 }
 
 bool InflateInMemory(const char* data, std::size_t n, char* out, std::size_t room, std::size_t* used, std::size_t* produced) {
-    return libdeflate_deflate_decompress_ex(&Decompressor(), data, n, out, room, used, produced) == LIBDEFLATE_SUCCESS;
+    return libdeflate_deflate_decompress_ex(&ThreadDecompressor(), data, n, out, room, used, produced) == LIBDEFLATE_SUCCESS;
 }
 
 std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const Replacement& r,
