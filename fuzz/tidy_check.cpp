@@ -110,6 +110,7 @@ TempFile::TempFile(const std::string& name, const void* data, std::size_t size) 
 TempFile::~TempFile() {
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
+    std::filesystem::remove(path_.parent_path(), ignored);  // only once empty
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {
