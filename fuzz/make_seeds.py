@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Writes the fuzz targets' seed corpora (fuzz/corpus/TARGET/) from the project's
 small test files: whole files for the file-level targets, parts and streams taken
-out of them for the in-memory ones. Run again when the test data changes."""
+out of them for the in-memory ones, and the program's own version block from a build
+(argument: the build folder). Run again when the test data changes."""
 import os
+import re
 import sys
 import zipfile
 
@@ -65,3 +67,10 @@ settings_data = os.path.join(root, "settings", "tests", "data")
 for name, data in small(settings_data, ".ini"):
     # The first byte picks the byte-order mark the target puts first; these files carry their own.
     write("settings_file", name, b"\0" + data)
+
+if len(sys.argv) > 1:
+    generated = open(os.path.join(sys.argv[1], "version", "generated", "version_block.cpp")).read()
+    body = generated[generated.index("{") + 1:generated.rindex("}")]
+    block = bytes(int(x, 16) for x in re.findall(r"0x([0-9a-fA-F]{2})", body))
+    write("version_block", "tidybook.block", block)
+    write("version_block", "cut.block", block[:200])
