@@ -44,6 +44,9 @@ public:
     void Feed(const char* data, std::size_t size, bool last) { scanner_.Feed(data, size, last); }
     bool Done() const { return scanner_.Stopped(); }
     bool SawRoot() const { return sawRoot_; }
+    // Whether the root or one of its children is in the main namespace: only
+    // then is the prefix known under which inserted views read back as views.
+    bool SawMainElement() const { return rootMain_ || sawMainChild_; }
 
     void StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, std::uint64_t offset,
                       std::uint64_t length) override {
@@ -54,6 +57,7 @@ public:
         if (depth_ == 1) {
             if (!IsSheetRoot(name.local)) throw Error("シートの XML ではありません（" + std::string(name.local) + "）");
             sawRoot_ = true;
+            rootMain_ = main;
             if (main) part_.prefix = name.prefix;
             part_.insertAt = offset + length;
         } else if (depth_ == 2 && main) {
@@ -110,7 +114,7 @@ private:
     XmlScanner scanner_;
     int depth_ = 0;
     std::vector<std::uint64_t> starts_;
-    bool sawRoot_ = false, sawMainChild_ = false, inSheetViews_ = false, inView_ = false;
+    bool sawRoot_ = false, rootMain_ = false, sawMainChild_ = false, inSheetViews_ = false, inView_ = false;
 };
 
 std::string Opt(const std::optional<std::string>& v, std::string_view otherwise) {
@@ -192,6 +196,10 @@ SheetPart ReadSheetPart(const ChunkReader& read, std::string name, SheetKind kin
     SheetPartReader reader(part);
     ReadPartText(read, part.text, reader, kMaxViewText, "シートの表示設定が見つかりません");
     if (!reader.SawRoot()) throw Error("シートの XML が空です");
+    // Every sheet holds elements of the main namespace (a worksheet its
+    // sheetData, a chart sheet its drawing); views written into a part
+    // without any would be in another namespace and never read again.
+    if (!reader.SawMainElement()) throw Error("シートの XML ではありません（SpreadsheetML の要素がありません）");
     return part;
 }
 
