@@ -1,6 +1,7 @@
 // Replays inputs through a fuzz target without libFuzzer, so that the normal
 // test suite runs every kept regression input and every seed through the
-// same code and checks. Each argument is a file or a folder of files.
+// same code and checks. Each argument is a file or a folder of files; a
+// missing one is skipped.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     std::size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path arg = argv[i];
+        if (!std::filesystem::exists(arg)) continue;  // a target without kept regressions
         if (!std::filesystem::is_directory(arg)) {
             Replay(arg);
             ++count;

@@ -19,7 +19,8 @@ options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=2621
 [ -f "$root/fuzz/dict/$target.dict" ] && options+=(-dict="$root/fuzz/dict/$target.dict")
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Each run in its own temporary folder: targets write their input to a file.
-tmp=$(mktemp -d)
+# In memory where possible: a save syncs its file to disk.
+tmp=$(mktemp -d -p "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")")
 trap 'rm -rf "$tmp"' EXIT
 echo "fuzz: $target for ${seconds}s"
 TMPDIR=$tmp nice -n 10 "$build/fuzz/fuzz_$target" "${options[@]}" "$work" "$root/fuzz/corpus/$target" 2>"$tmp/log" \
