@@ -58,6 +58,10 @@ public:
             if (!IsSheetRoot(name.local)) throw Error("シートの XML ではありません（" + std::string(name.local) + "）");
             sawRoot_ = true;
             rootMain_ = main;
+            part_.rootOffset = offset;
+            part_.rootTag = tag;
+            part_.rootName = name.prefix.empty() ? std::string(name.local)
+                                                 : std::string(name.prefix) + ":" + std::string(name.local);
             if (main) part_.prefix = name.prefix;
             part_.insertAt = offset + length;
         } else if (depth_ == 2 && main) {
@@ -93,6 +97,7 @@ public:
         const bool main = IsMainNamespace(name.ns);
         if (depth_ == 1) {
             part_.insertAt = offset;  // no element after the views at all
+            part_.rootEmpty = length == 0;
             scanner_.Stop();
         } else if (depth_ == 2 && main) {
             if (name.local == "sheetViews") {
@@ -224,8 +229,13 @@ std::optional<PrefixEdit> SheetPartEdit(const SheetPart& part) {
     }
     if (!added.empty()) {
         const std::string close = "</" + QualifiedName(part.prefix, "sheetViews") + ">";
-        if (!part.hasSheetViews) {
-            edits.push_back({part.insertAt, 0, "<" + QualifiedName(part.prefix, "sheetViews") + ">" + added + close});
+        const std::string block = "<" + QualifiedName(part.prefix, "sheetViews") + ">" + added + close;
+        if (!part.hasSheetViews && part.rootEmpty) {
+            // Inserted after "<root/>" the views would lie outside the document.
+            edits.push_back({part.rootOffset, part.rootTag.size(),
+                             StartTag(part.rootTag).OpenText() + block + "</" + part.rootName + ">"});
+        } else if (!part.hasSheetViews) {
+            edits.push_back({part.insertAt, 0, block});
         } else if (StartTag tag(part.sheetViewsTag); tag.SelfClosing()) {
             edits.push_back({part.sheetViewsOffset, part.sheetViewsTag.size(), tag.OpenText() + added + close});
         } else {

@@ -140,6 +140,17 @@ TEST(SheetPart, InsertsMissingViewsInTheDocumentsOwnPrefix) {
               R"(<xm:macrosheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main"><dimension ref="A1"/><sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews><sheetData/></xm:macrosheet>)");
 }
 
+TEST(SheetPart, ViewsGoIntoAnEmptyRootElement) {
+    // A dialog sheet may hold nothing at all; the views must end up inside it.
+    const auto select = [](model::SheetView& v, SheetKind) { SetTabSelected(v, true); };
+    EXPECT_EQ(Edited(R"(<dialogsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" />)",
+                     SheetKind::Dialogsheet, select),
+              R"(<dialogsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews></dialogsheet>)");
+    EXPECT_EQ(Edited(R"(<?xml version="1.0"?><x:dialogsheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)",
+                     SheetKind::Dialogsheet, select),
+              R"(<?xml version="1.0"?><x:dialogsheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetViews><x:sheetView tabSelected="1" workbookViewId="0"/></x:sheetViews></x:dialogsheet>)");
+}
+
 TEST(SheetPart, APartWithoutAnyMainElementIsNoSheet) {
     // Views inserted here would take the foreign default namespace: saved,
     // yet never read back, and added again by every save.
