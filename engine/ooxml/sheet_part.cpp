@@ -33,6 +33,24 @@ std::map<std::string, std::string, std::less<>> Unprefixed(std::span<const XmlAt
     return result;
 }
 
+// Whether a start tag as written declares `prefix` ("" the default) as `ns`.
+bool Declares(std::string_view tag, std::string_view prefix, std::string_view ns) {
+    const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+    for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\r' && tag[at - 1] != '\n')) continue;
+        std::size_t i = at + name.size();
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' || tag[i] == '\n')) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' || tag[i] == '\n')) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const char quote = tag[i];
+        const std::size_t end = tag.find(quote, i + 1);
+        if (end != std::string_view::npos && tag.substr(i + 1, end - i - 1) == ns) return true;
+    }
+    return false;
+}
+
 bool IsSheetRoot(std::string_view local) {
     return local == "worksheet" || local == "chartsheet" || local == "dialogsheet" || local == "macrosheet";
 }
@@ -46,7 +64,7 @@ public:
     bool SawRoot() const { return sawRoot_; }
     // Whether the root or one of its children is in the main namespace: only
     // then is the prefix known under which inserted views read back as views.
-    bool SawMainElement() const { return rootMain_ || sawMainChild_; }
+    bool SawMainElement() const { return rootMain_ || (sawMainChild_ && mainInScope_); }
 
     void StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, std::uint64_t offset,
                       std::uint64_t length) override {
@@ -65,7 +83,12 @@ public:
             if (main) part_.prefix = name.prefix;
             part_.insertAt = offset + length;
         } else if (depth_ == 2 && main) {
-            if (!sawMainChild_) part_.prefix = name.prefix;
+            if (!sawMainChild_) {
+                part_.prefix = name.prefix;
+                // Views inserted beside it read as views only if its prefix is
+                // the root's: a child declaring the namespace itself does not count.
+                mainInScope_ = rootMain_ || Declares(part_.rootTag, name.prefix, name.ns);
+            }
             sawMainChild_ = true;
             if (name.local == "sheetViews") {
                 part_.hasSheetViews = true;
@@ -119,7 +142,7 @@ private:
     XmlScanner scanner_;
     int depth_ = 0;
     std::vector<std::uint64_t> starts_;
-    bool sawRoot_ = false, rootMain_ = false, sawMainChild_ = false, inSheetViews_ = false, inView_ = false;
+    bool sawRoot_ = false, rootMain_ = false, sawMainChild_ = false, mainInScope_ = false, inSheetViews_ = false, inView_ = false;
 };
 
 std::string Opt(const std::optional<std::string>& v, std::string_view otherwise) {

@@ -157,6 +157,8 @@ TEST(SheetPart, APartWithoutAnyMainElementIsNoSheet) {
     for (const char* doc : {
              R"(<worksheet xmlns="http://example.com/other"><dimension ref="A1"/><sheetData/></worksheet>)",
              R"(<xm:macrosheet xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main"/>)",
+             // The child declares the main namespace for itself only.
+             R"(<worksheet xmlns="http://example.com/other"><sheetData xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/></worksheet>)",
          }) {
         try {
             ReadSheetPart(doc, "xl/worksheets/sheet1.xml", SheetKind::Worksheet);
