@@ -25,5 +25,5 @@ trap 'rm -rf "$tmp"' EXIT
 echo "fuzz: $target for ${seconds}s"
 TMPDIR=$tmp nice -n 10 "$build/fuzz/fuzz_$target" "${options[@]}" "$work" "$root/fuzz/corpus/$target" 2>"$tmp/log" \
   || { tail -n 80 "$tmp/log"; exit 1; }
-grep -E '^#[0-9]+ +DONE|^stat::number_of_executed_units|^stat::peak_rss_mb' "$tmp/log" | tr '\n' ' '
+grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units|^stat::peak_rss_mb' "$tmp/log" | tr '\n' ' '
 echo
