@@ -105,7 +105,13 @@ std::optional<std::string> IniDocument::Value(std::string_view section, std::str
 
 void IniDocument::Insert(std::size_t at, std::string text) {
     // The line before the new one may be the file's last line without a break.
-    if (at > 0 && lines_[at - 1].lineBreak.empty()) lines_[at - 1].lineBreak = newLine_;
+    if (at > 0 && lines_[at - 1].lineBreak.empty()) {
+        Line& last = lines_[at - 1];
+        last.lineBreak = newLine_;
+        // A file cut inside a code unit (odd UTF-16): kept as they are, its
+        // bytes would shift every following unit and hide the new lines.
+        if (last.raw && last.raw->size() % UnitSize(encoding_) != 0) last.raw.reset();
+    }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), std::nullopt, newLine_});
 }
 

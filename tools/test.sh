@@ -10,3 +10,6 @@ ctest --output-on-failure --parallel "$(nproc)" --timeout 900
 # The Windows side: cross-built with mingw-w64, its tests run under Wine
 # (installs what it needs itself).
 bash "$root/windows/test.sh" "$root/build-windows"
+
+# The core and the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer.
+bash "$root/tools/sanitize.sh" "$root/build-sanitize"

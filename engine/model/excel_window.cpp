@@ -50,7 +50,9 @@ void Scroll(SheetView& view, int to, bool rows) {
     if (count == 0) {
         // Nothing frozen in this direction: both panes scroll together.
         view.topLeft = set(view.topLeft, 1);
-        view.panes->topLeft = set(pane, 1);
+        // Left out, the pane's cell follows the view's and has just moved
+        // with it: storing it would change nothing but the file.
+        if (view.panes->topLeft) view.panes->topLeft = set(pane, 1);
         return;
     }
     const int firstFree =

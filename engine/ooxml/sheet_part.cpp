@@ -33,6 +33,24 @@ std::map<std::string, std::string, std::less<>> Unprefixed(std::span<const XmlAt
     return result;
 }
 
+// Whether a start tag as written declares `prefix` ("" the default) as `ns`.
+bool Declares(std::string_view tag, std::string_view prefix, std::string_view ns) {
+    const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+    for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\r' && tag[at - 1] != '\n')) continue;
+        std::size_t i = at + name.size();
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' || tag[i] == '\n')) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' || tag[i] == '\n')) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const char quote = tag[i];
+        const std::size_t end = tag.find(quote, i + 1);
+        if (end != std::string_view::npos && tag.substr(i + 1, end - i - 1) == ns) return true;
+    }
+    return false;
+}
+
 bool IsSheetRoot(std::string_view local) {
     return local == "worksheet" || local == "chartsheet" || local == "dialogsheet" || local == "macrosheet";
 }
@@ -44,6 +62,9 @@ public:
     void Feed(const char* data, std::size_t size, bool last) { scanner_.Feed(data, size, last); }
     bool Done() const { return scanner_.Stopped(); }
     bool SawRoot() const { return sawRoot_; }
+    // Whether the root or one of its children is in the main namespace: only
+    // then is the prefix known under which inserted views read back as views.
+    bool SawMainElement() const { return rootMain_ || (sawMainChild_ && mainInScope_); }
 
     void StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, std::uint64_t offset,
                       std::uint64_t length) override {
@@ -54,10 +75,20 @@ public:
         if (depth_ == 1) {
             if (!IsSheetRoot(name.local)) throw Error("シートの XML ではありません（" + std::string(name.local) + "）");
             sawRoot_ = true;
+            rootMain_ = main;
+            part_.rootOffset = offset;
+            part_.rootTag = tag;
+            part_.rootName = name.prefix.empty() ? std::string(name.local)
+                                                 : std::string(name.prefix) + ":" + std::string(name.local);
             if (main) part_.prefix = name.prefix;
             part_.insertAt = offset + length;
         } else if (depth_ == 2 && main) {
-            if (!sawMainChild_) part_.prefix = name.prefix;
+            if (!sawMainChild_) {
+                part_.prefix = name.prefix;
+                // Views inserted beside it read as views only if its prefix is
+                // the root's: a child declaring the namespace itself does not count.
+                mainInScope_ = rootMain_ || Declares(part_.rootTag, name.prefix, name.ns);
+            }
             sawMainChild_ = true;
             if (name.local == "sheetViews") {
                 part_.hasSheetViews = true;
@@ -89,6 +120,7 @@ public:
         const bool main = IsMainNamespace(name.ns);
         if (depth_ == 1) {
             part_.insertAt = offset;  // no element after the views at all
+            part_.rootEmpty = length == 0;
             scanner_.Stop();
         } else if (depth_ == 2 && main) {
             if (name.local == "sheetViews") {
@@ -110,7 +142,7 @@ private:
     XmlScanner scanner_;
     int depth_ = 0;
     std::vector<std::uint64_t> starts_;
-    bool sawRoot_ = false, sawMainChild_ = false, inSheetViews_ = false, inView_ = false;
+    bool sawRoot_ = false, rootMain_ = false, sawMainChild_ = false, mainInScope_ = false, inSheetViews_ = false, inView_ = false;
 };
 
 std::string Opt(const std::optional<std::string>& v, std::string_view otherwise) {
@@ -192,6 +224,10 @@ SheetPart ReadSheetPart(const ChunkReader& read, std::string name, SheetKind kin
     SheetPartReader reader(part);
     ReadPartText(read, part.text, reader, kMaxViewText, "シートの表示設定が見つかりません");
     if (!reader.SawRoot()) throw Error("シートの XML が空です");
+    // Every sheet holds elements of the main namespace (a worksheet its
+    // sheetData, a chart sheet its drawing); views written into a part
+    // without any would be in another namespace and never read again.
+    if (!reader.SawMainElement()) throw Error("シートの XML ではありません（SpreadsheetML の要素がありません）");
     return part;
 }
 
@@ -216,8 +252,13 @@ std::optional<PrefixEdit> SheetPartEdit(const SheetPart& part) {
     }
     if (!added.empty()) {
         const std::string close = "</" + QualifiedName(part.prefix, "sheetViews") + ">";
-        if (!part.hasSheetViews) {
-            edits.push_back({part.insertAt, 0, "<" + QualifiedName(part.prefix, "sheetViews") + ">" + added + close});
+        const std::string block = "<" + QualifiedName(part.prefix, "sheetViews") + ">" + added + close;
+        if (!part.hasSheetViews && part.rootEmpty) {
+            // Inserted after "<root/>" the views would lie outside the document.
+            edits.push_back({part.rootOffset, part.rootTag.size(),
+                             StartTag(part.rootTag).OpenText() + block + "</" + part.rootName + ">"});
+        } else if (!part.hasSheetViews) {
+            edits.push_back({part.insertAt, 0, block});
         } else if (StartTag tag(part.sheetViewsTag); tag.SelfClosing()) {
             edits.push_back({part.sheetViewsOffset, part.sheetViewsTag.size(), tag.OpenText() + added + close});
         } else {

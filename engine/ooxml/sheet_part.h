@@ -36,6 +36,11 @@ struct SheetPart {
     std::uint64_t sheetViewsOffset = 0;
     std::string sheetViewsTag;
     std::uint64_t insertAt = 0;    // where a missing <sheetViews> goes
+    // The root's start tag and name as written: when it is an empty element
+    // ("<dialogsheet .../>"), missing views go into it by opening it.
+    std::uint64_t rootOffset = 0;
+    std::string rootTag, rootName;
+    bool rootEmpty = false;
     std::vector<SheetView> views;  // every <sheetView>, then any added one
 
     // The first view of that workbook view, or nullptr.

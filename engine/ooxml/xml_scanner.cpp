@@ -46,6 +46,8 @@ struct XmlScanner::Callbacks {
         XmlScanner& s = Self(data);
         if (s.stopped_) return;
         try {
+            if (++s.depth_ > kMaxXmlDepth)
+                throw Error("XML の要素の入れ子が深すぎます（" + std::to_string(kMaxXmlDepth) + " 段を超えています）");
             std::vector<XmlAttribute> attributes;
             for (int i = 0; atts[i]; i += 2) attributes.push_back({SplitName(atts[i]), atts[i + 1]});
             const auto offset = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(P(s.parser_)));
@@ -60,6 +62,7 @@ struct XmlScanner::Callbacks {
     static void End(void* data, const XML_Char* name) {
         XmlScanner& s = Self(data);
         if (s.stopped_) return;
+        --s.depth_;
         try {
             const auto offset = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(P(s.parser_)));
             const auto length = static_cast<std::uint64_t>(XML_GetCurrentByteCount(P(s.parser_)));

@@ -33,6 +33,11 @@ public:
     virtual void EndElement(const XmlName& name, std::uint64_t offset, std::uint64_t length) = 0;
 };
 
+// Workbook parts nest a few dozen levels at most; a deeper document is
+// refused, so that a crafted one cannot grow the parser's element stack
+// with every few bytes of input.
+inline constexpr int kMaxXmlDepth = 256;
+
 class XmlScanner {
 public:
     explicit XmlScanner(XmlHandler& handler);
@@ -54,6 +59,7 @@ private:
     void* parser_;
     XmlHandler& handler_;
     bool stopped_ = false;
+    int depth_ = 0;
     const char* refusal_ = nullptr;
     std::exception_ptr failure_;
 };

@@ -94,8 +94,10 @@ std::optional<model::Panes> ReadPanes(const Children& c, const CellRef& viewTopL
     p.state = !frozen ? PaneState::Split : c.Has("FrozenNoSplit") ? PaneState::Frozen : PaneState::FrozenSplit;
     p.ySplit = c.Split("SplitHorizontal");
     p.xSplit = c.Split("SplitVertical");
-    const auto top = c.Index("TopRowBottomPane", model::kMaxRow);
-    const auto left = c.Index("LeftColumnRightPane", model::kMaxColumn);
+    // Without a split in that direction there is no second pane to place, and
+    // the writer leaves the element alone: read, it would outlive every change.
+    const auto top = p.ySplit != 0 ? c.Index("TopRowBottomPane", model::kMaxRow) : std::nullopt;
+    const auto left = p.xSplit != 0 ? c.Index("LeftColumnRightPane", model::kMaxColumn) : std::nullopt;
     if (top || left) p.topLeft = CellRef{left.value_or(viewTopLeft.column), top.value_or(viewTopLeft.row)};
     p.active = c.PaneNumber("ActivePane", Pane::TopLeft);
     return p;

@@ -76,6 +76,19 @@ TEST_F(EncodingTest, Utf16FileStaysUtf16) {
     EXPECT_EQ(ReadBytes(path), Fixture("utf16-after.ini"));
 }
 
+TEST_F(EncodingTest, Utf16FileCutInsideACodeUnitStillTakesNewKeys) {
+    const auto path = PathOf("t.INI");
+    // "[Form]\r\nTop=1\r\n" and half of one more code unit.
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[Form]\r\nTop=1\r\n")) bytes += std::string{c, '\0'};
+    WriteBytes(path, bytes + "x");
+    IniFile ini(path);
+    ini.WriteInteger("Sheet", "Zoom", 150);
+    EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), 1);
+    EXPECT_EQ(ini.ReadInteger("Sheet", "Zoom", 0), 150);
+    EXPECT_EQ(settings::DetectEncoding(ReadBytes(path)), settings::Encoding::Utf16Le);
+}
+
 TEST_F(EncodingTest, Utf8KeepsItsByteOrderMarkOrItsAbsence) {
     for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
         const auto path = PathOf("u.INI");

@@ -86,6 +86,8 @@ TEST(ExcelWindow, ScrollingMovesThePaneExcelScrolls) {
          {.topLeft = {1, 9}, .panes = Frozen(1, 0, CellRef{4, 9}, Pane::TopRight)}, 9, 4, {1, 1}, CellRef{2, 1}},
         {"frozen without the pane's top-left cell: the first unfrozen one",
          {.topLeft = {2, 5}, .panes = Panes{PaneState::FrozenSplit, 1, 2, std::nullopt, Pane::BottomRight}}, 7, 3, {2, 5}, CellRef{3, 7}},
+        {"frozen with nothing frozen and the pane's cell left out: it follows the view's and stays out",
+         {.topLeft = {3, 4}, .panes = Panes{PaneState::FrozenSplit, 0, 0, std::nullopt, Pane::TopLeft}}, 4, 3, {1, 1}, std::nullopt},
         {"split: the upper-left pane scrolls",
          {.topLeft = {2, 3}, .panes = Panes{PaneState::Split, 6150, 1200, CellRef{7, 40}, Pane::TopLeft}}, 3, 2, {1, 1}, CellRef{7, 40}},
     };

@@ -140,6 +140,38 @@ TEST(SheetPart, InsertsMissingViewsInTheDocumentsOwnPrefix) {
               R"(<xm:macrosheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main"><dimension ref="A1"/><sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews><sheetData/></xm:macrosheet>)");
 }
 
+TEST(SheetPart, ViewsGoIntoAnEmptyRootElement) {
+    // A dialog sheet may hold nothing at all; the views must end up inside it.
+    const auto select = [](model::SheetView& v, SheetKind) { SetTabSelected(v, true); };
+    EXPECT_EQ(Edited(R"(<dialogsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" />)",
+                     SheetKind::Dialogsheet, select),
+              R"(<dialogsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews></dialogsheet>)");
+    EXPECT_EQ(Edited(R"(<?xml version="1.0"?><x:dialogsheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)",
+                     SheetKind::Dialogsheet, select),
+              R"(<?xml version="1.0"?><x:dialogsheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetViews><x:sheetView tabSelected="1" workbookViewId="0"/></x:sheetViews></x:dialogsheet>)");
+}
+
+TEST(SheetPart, APartWithoutAnyMainElementIsNoSheet) {
+    // Views inserted here would take the foreign default namespace: saved,
+    // yet never read back, and added again by every save.
+    for (const char* doc : {
+             R"(<worksheet xmlns="http://example.com/other"><dimension ref="A1"/><sheetData/></worksheet>)",
+             R"(<xm:macrosheet xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main"/>)",
+             // The child declares the main namespace for itself only.
+             R"(<worksheet xmlns="http://example.com/other"><sheetData xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/></worksheet>)",
+         }) {
+        try {
+            ReadSheetPart(doc, "xl/worksheets/sheet1.xml", SheetKind::Worksheet);
+            ADD_FAILURE() << doc;
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("シートの XML ではありません"), std::string::npos) << e.what();
+        }
+    }
+    // The root alone in the main namespace is a sheet.
+    EXPECT_NO_THROW(ReadSheetPart(R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)",
+                                  "xl/worksheets/sheet1.xml", SheetKind::Worksheet));
+}
+
 TEST(SheetPart, ChartSheetViewHasOnlyZoomAndTabSelection) {
     const std::string chart = R"(<chartsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetPr/><sheetViews><sheetView zoomScale="160" workbookViewId="0" zoomToFit="1"/></sheetViews><drawing r:id="rId1" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"/></chartsheet>)";
     EXPECT_EQ(Edited(chart, SheetKind::Chartsheet,

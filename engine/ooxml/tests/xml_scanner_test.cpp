@@ -66,5 +66,24 @@ TEST(XmlScanner, RefusesDtdsAndEntityDeclarations) {
     EXPECT_THROW(Scan("<a>&undefined;</a>", 4096), Error);
 }
 
+std::string Nested(int depth) {
+    std::string doc;
+    for (int i = 0; i < depth; ++i) doc += "<a>";
+    for (int i = 0; i < depth; ++i) doc += "</a>";
+    return doc;
+}
+
+TEST(XmlScanner, RefusesElementsNestedPastTheLimit) {
+    EXPECT_EQ(Scan(Nested(kMaxXmlDepth), 4096).size(), 2u * kMaxXmlDepth);
+    // Siblings at the deepest level do not add up.
+    EXPECT_NO_THROW(Scan("<r>" + Nested(kMaxXmlDepth - 1) + Nested(kMaxXmlDepth - 1) + "</r>", 4096));
+    try {
+        Scan(Nested(kMaxXmlDepth + 1), 4096);
+        ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("入れ子が深すぎます"), std::string::npos) << e.what();
+    }
+}
+
 }  // namespace
 }  // namespace engine::ooxml

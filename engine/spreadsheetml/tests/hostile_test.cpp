@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ooxml/xml_scanner.h"
 #include "engine/spreadsheetml/spreadsheetml_document.h"
 #include "platform/error.h"
 #include "support.h"
@@ -69,8 +70,29 @@ TEST(Hostile, UnreadableFilesAreRefusedWithTheirName) {
     }
 }
 
+TEST(Hostile, NestingPastTheLimitIsRefusedAndTheFileLeftAsItWas) {
+    // Each open element costs the parser memory: without a limit a file of
+    // nothing but start tags would cost many times its size.
+    const std::string book = kRoot + "<Worksheet ss:Name=\"S\"><Table><Row><Cell><Data ss:Type=\"String\">" +
+                             Repeat("<a>", 100000) + Repeat("</a>", 100000) +
+                             "</Data></Cell></Row></Table></Worksheet></Workbook>";
+    TempDir dir;
+    const auto path = dir.Write("book.xls", book);
+    try {
+        SpreadsheetMlDocument doc(path);
+        ADD_FAILURE() << "opened";
+    } catch (const platform::Error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("book.xls"), std::string::npos) << message;
+        EXPECT_NE(message.find("入れ子が深すぎます"), std::string::npos) << message;
+    }
+    EXPECT_EQ(ReadFile(path), book);
+}
+
 TEST(Hostile, DeepNestingAndHugeNumbersAreReadSafely) {
-    const std::string deep = Repeat("<a>", 100000) + Repeat("</a>", 100000);
+    // As deep as the parser allows, counting the elements around the nesting.
+    const int levels = ooxml::kMaxXmlDepth - 8;
+    const std::string deep = Repeat("<a>", levels) + Repeat("</a>", levels);
     const std::string book = kRoot + "<Worksheet ss:Name=\"S\"><Table><Row><Cell><Data ss:Type=\"String\">" + deep +
                              "</Data></Cell></Row></Table>" + kOptions + "<Print>" + deep + "</Print>" +
                              "<TopRowVisible>99999999999999999999999999</TopRowVisible>"

@@ -118,5 +118,17 @@ TEST(Reader, ReadsExcelsFrozenPanes) {
     EXPECT_EQ(book.sheets[2].views[0]->selections.size(), 2u);
 }
 
+TEST(Reader, APaneCellWithoutASplitInItsDirectionFollowsTheView) {
+    // Frozen columns only, with a stray bottom pane row the writer never
+    // touches: read, it would undo every scroll of the rows.
+    testing::TempDir dir;
+    const auto path = dir.Write("book.xml", std::string(R"(<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet" xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet">)"
+        R"(<Worksheet ss:Name="S"><Table/><WorksheetOptions xmlns="urn:schemas-microsoft-com:office:excel">)"
+        R"(<TopRowVisible>4</TopRowVisible><FreezePanes/><FrozenNoSplit/><SplitHorizontal>0</SplitHorizontal><TopRowBottomPane>1</TopRowBottomPane>)"
+        R"(<SplitVertical>1</SplitVertical><LeftColumnRightPane>1</LeftColumnRightPane></WorksheetOptions></Worksheet></Workbook>)"));
+    SpreadsheetMlDocument doc(path);
+    EXPECT_EQ(doc.Views().sheets[0].views[0]->panes->topLeft, (CellRef{2, 5}));
+}
+
 }  // namespace
 }  // namespace engine::spreadsheetml
