@@ -28,13 +28,6 @@ fail() {
   [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
   exit 1
 }
-# Keyboard focus to a window, and wait until it is there: without a window
-# manager nothing else gives it, and keys sent too early are lost.
-focus() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  for _ in $(seq 40); do [ "$(xdotool getwindowfocus)" = "$1" ] && return 0; sleep 0.05; done
-  return 1
-}
 visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }
 
 . "$here/x_display.sh"

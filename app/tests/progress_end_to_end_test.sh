@@ -29,11 +29,6 @@ fail() {
   [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
   exit 1
 }
-focus() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  for _ in $(seq 40); do [ "$(xdotool getwindowfocus)" = "$1" ] && return 0; sleep 0.05; done
-  return 1
-}
 # The program's visible windows other than the main window.
 others() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$main" || true; }
 # Pixels that differ between two images of the same size.

@@ -43,13 +43,6 @@ shot() {  # window, name
   [ -n "$shots" ] || return 0
   mkdir -p "$shots" && import -window "$1" "$shots/$2.png" 2>/dev/null || true
 }
-# Keyboard focus to a window, and wait until it is there: without a window
-# manager nothing else gives it, and keys sent too early are lost.
-focus() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0; sleep 0.05; done
-  return 1
-}
 # The main window and the message boxes both carry the executable's name.
 visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }
 width_of() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p'; }

@@ -1,5 +1,6 @@
 # Sourced by the end-to-end tests: an X display of their own (Xvfb picks a
-# free number and reports it) and a private home for the program.
+# free number and reports it), a private home for the program, and keyboard
+# focus given to a window.
 # Needs $work and a fail function; sets xvfb_pid and DISPLAY.
 start_display() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -10,4 +11,12 @@ start_display() {
   unset QT_QPA_PLATFORM
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
   mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# Keyboard focus to a window, and wait until it is there: without a window
+# manager nothing else gives it, and keys sent too early are lost.
+focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0; sleep 0.05; done
+  return 1
 }

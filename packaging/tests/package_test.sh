@@ -145,11 +145,6 @@ mkdir -p "$work/start" && chmod 755 "$work/start"
 log="$work/app.log"
 touch "$log" && chmod 666 "$log"
 
-focus() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0; sleep 0.05; done
-  return 1
-}
 running() { kill -0 "$app_pid" 2>/dev/null; }
 start_program() {
   (cd "$work/start" && exec "${as_user[@]}" /usr/bin/tidybook) >"$log" 2>&1 &
