@@ -5,6 +5,7 @@ out of them for the in-memory ones, and the program's own version block from a b
 (argument: the build folder). Run again when the test data changes."""
 import os
 import re
+import struct
 import sys
 import zipfile
 
@@ -32,8 +33,30 @@ def small(folder, *suffixes):
 # Sheet kinds as the in-memory targets number them (first byte).
 KINDS = {"worksheets": 0, "chartsheets": 1, "dialogsheets": 2, "macrosheets": 3}
 
+def raw_streams(path):
+    """Each deflated part's compressed bytes as its archive holds them."""
+    package = zipfile.ZipFile(path)
+    with open(path, "rb") as f:
+        for info in package.infolist():
+            if info.compress_type != zipfile.ZIP_DEFLATED or info.compress_size > MAX:
+                continue
+            f.seek(info.header_offset + 26)
+            name_length, extra_length = struct.unpack("<HH", f.read(4))
+            f.seek(info.header_offset + 30 + name_length + extra_length)
+            yield info.filename, f.read(info.compress_size)
+
+
 for name, data in small(corpus, ".xlsx", ".xlsm", ".xltx", ".xlsb"):
     write("zip_archive", name, data)
+    try:
+        # Streams as real writers compress them; the change: a few bytes near the start replaced.
+        # The three largest streams of each archive up to 16 KB: each writer's way of compressing.
+        streams = sorted(((len(raw), part, raw) for part, raw in raw_streams(os.path.join(corpus, name))
+                          if len(raw) <= 16 * 1024), reverse=True)[:3]
+        for _, part, raw in streams:
+            write("deflate_symbols", name + "-" + part.replace("/", "_"), bytes([8, 20, 40, 61]) + raw)
+    except (zipfile.BadZipFile, struct.error):
+        pass
     write("workbook", name, data)
     try:
         package = zipfile.ZipFile(os.path.join(corpus, name))

@@ -8,17 +8,6 @@
 
 namespace engine::zip::detail {
 
-void BitWriter::Put(std::uint32_t value, int bits) {
-    for (int i = 0; i < bits; ++i) {
-        acc_ |= ((value >> i) & 1u) << pending_;
-        if (++pending_ == 8) {
-            bytes_.push_back(static_cast<char>(acc_));
-            acc_ = 0;
-            pending_ = 0;
-        }
-    }
-}
-
 void BitWriter::PutCode(std::uint32_t code, int bits) {
     for (int i = bits - 1; i >= 0; --i) Put((code >> i) & 1u, 1);
 }

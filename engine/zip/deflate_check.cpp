@@ -19,7 +19,8 @@ void DeflateCheck::ExpectJunction(const Junction& junction) {
 // At a block boundary: the junction is reached if this is its bit and all the
 // head has come out; a boundary past its bit means it was missed.
 void DeflateCheck::CheckJunction() {
-    if (!junction_ || reached_ || failed_) return;
+    // Before anything was fed the stream's data_type is from its last use.
+    if (!junction_ || reached_ || failed_ || consumed_ == 0) return;
     if (produced_ > junction_->headLength) {
         failed_ = true;
         return;

@@ -13,6 +13,7 @@
 #include "engine/zip/inflate_reader.h"
 #include "engine/zip/input_file.h"
 #include "engine/zip/scratch.h"
+#include "engine/zip/symbol_splice.h"
 #include "engine/zip/whole_part.h"
 
 namespace engine::zip::detail {
@@ -42,14 +43,16 @@ EncodedPart Result(const Encoder& d) {
     return p;
 }
 
-// Whole re-compression: in memory where the part is small, else from a
-// streaming reader (which checks the old CRC).
-EncodedPart Recompress(const Archive& source, const Entry& e, const Replacement& r, const Sink& out) {
-    if (const auto whole = EncodeWholePart(*source.File(), e, r, out)) {
+// Whole re-compression: in memory where the part is small (from the
+// original's symbols if `reuse`), else from a streaming reader (which checks
+// the old CRC).
+EncodedPart Recompress(const Archive& source, const Entry& e, const Replacement& r, const Sink& out, bool reuse) {
+    if (const auto whole = EncodeWholePart(*source.File(), e, r, out, reuse)) {
         EncodedPart p;
         p.crc32 = whole->crc32;
         p.compressedSize = whole->compressedSize;
         p.uncompressedSize = whole->uncompressedSize;
+        p.reencoded = whole->reencoded;
         return p;
     }
     auto reader = source.Open(e);
@@ -77,15 +80,21 @@ std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r) {
 }
 
 EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
-                       bool allowSplice, DeflateCheck* check) {
+                       bool reuseOriginal, DeflateCheck* check) {
     CheckReplacement(e, r);
     CheckReadable(e);
-    if (!allowSplice || !CrcLengthSupported(e.uncompressedSize) || e.method != 8 || e.uncompressedSize < kSpliceMinSize ||
+    if (!reuseOriginal || !CrcLengthSupported(e.uncompressedSize) || e.method != 8 || e.uncompressedSize < kSpliceMinSize ||
         r.oldPrefixLength + kWindow >= e.uncompressedSize)
-        return Recompress(source, e, r, out);
+        return Recompress(source, e, r, out, reuseOriginal);
 
-    const auto damaged = [&]() { return Error("圧縮データが壊れています (" + e.name + ")"); };
+    if (auto p = SpliceSymbols(*source.File(), e, r, out, kWindow, kProbe, check)) return *p;
+    return SpliceByInflating(source, e, r, out, check);
+}
+
+EncodedPart SpliceByInflating(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
+                              DeflateCheck* check) {
     const std::shared_ptr<InputFile> file = source.File();
+    const auto damaged = [&]() { return Error("圧縮データが壊れています (" + e.name + ")"); };
     PooledInflate inf;
     HeadEncoder d(out);
     d.Feed(r.newPrefix.data(), r.newPrefix.size());

@@ -1,7 +1,10 @@
 #pragma once
 // Produces the deflate data of a changed part. Where only a small prefix
-// changed, the original stream is inflated just past the change to a block
-// boundary and the rest of the original compressed bytes is reused as is.
+// changed, the original stream is decoded just past the change to a block
+// boundary, that head written again from the original's symbols (or, where
+// that cannot be done, inflated and compressed afresh), and the rest of the
+// original compressed bytes is reused as is. A small part is written whole,
+// from its symbols where they decode (whole_part.h).
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +23,7 @@ struct EncodedPart {
     std::uint64_t compressedSize = 0;
     std::uint64_t uncompressedSize = 0;
     bool spliced = false;
+    bool reencoded = false;         // written from the original's symbols
     std::uint64_t boundaryBit = 0;  // where the reused original bits start, when spliced
     Junction junction;              // where they start in the written data, when spliced
 };
@@ -31,7 +35,16 @@ std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r);
 // r.oldPrefixLength on. The old content's size and CRC are checked, except
 // for a reused tail, whose CRC is derived from the stored one: the caller must
 // verify the output. `check`, if given, is told where a reused tail starts.
+// Without `reuseOriginal` the part is compressed afresh, using nothing of the
+// original's compressed data but its content.
 EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
-                       bool allowSplice, DeflateCheck* check = nullptr);
+                       bool reuseOriginal, DeflateCheck* check = nullptr);
+
+// The general way of splicing, where the original's symbols cannot be used
+// (see symbol_splice.h): the original inflated with zlib up to the boundary,
+// the new head compressed afresh. A part that has no boundary far enough past
+// the change is compressed whole; a damaged one is an Error.
+EncodedPart SpliceByInflating(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
+                              DeflateCheck* check = nullptr);
 
 }  // namespace engine::zip::detail

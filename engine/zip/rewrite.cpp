@@ -57,8 +57,9 @@ void CopyRange(detail::InputFile& in, std::uint64_t from, std::uint64_t length, 
     }
 }
 
-// A reused deflate tail that did not give the expected content.
-struct SpliceMismatch {
+// A part written with the original's compressed data (a reused tail, or its
+// symbols) that did not give the expected content.
+struct ReuseMismatch {
     std::size_t index;
 };
 
@@ -70,7 +71,7 @@ struct Written {
 };
 
 Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::path& target,
-                  const std::set<std::size_t>& noSplice) {
+                  const std::set<std::size_t>& noReuse) {
     const auto& entries = source.Entries();
     std::shared_ptr<detail::InputFile> in = source.File();
     platform::ReplacementFile out(target);
@@ -101,14 +102,14 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
             out.Write(data, k);
             check.Feed(data, k);
         };
-        const detail::EncodedPart p = detail::EncodePart(source, e, *r, sink, noSplice.count(i) == 0, &check);
+        const detail::EncodedPart p = detail::EncodePart(source, e, *r, sink, noReuse.count(i) == 0, &check);
         changed[i] = {p.crc32, p.compressedSize, p.uncompressedSize, n.localHeaderOffset, zip64};
         const std::string descriptor = detail::DataDescriptor(changed[i]);
         out.Write(descriptor);
         // Correctness before speed: what was written must inflate to the new content (a reused
         // tail: through the junction, after which it decodes as in the original).
         if (!check.Matches(p.crc32) || p.uncompressedSize != newSize) {
-            if (p.spliced) throw SpliceMismatch{i};
+            if (p.spliced || p.reencoded) throw ReuseMismatch{i};
             throw Error("書き込んだデータを確かめられませんでした (" + e.name + ")");
         }
         n.method = 8;
@@ -142,15 +143,15 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
 
 Archive Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target) {
     const Plan plan = MakePlan(source, changes);
-    std::set<std::size_t> noSplice;
+    std::set<std::size_t> noReuse;
     for (;;) {
         try {
-            Written w = WriteOnce(source, plan, target, noSplice);
+            Written w = WriteOnce(source, plan, target, noReuse);
             return Archive(target, std::move(w.entries), std::move(w.end), w.size);
-        } catch (const SpliceMismatch& m) {
-            // The reused tail was not what the directory promised: re-compress that part whole,
+        } catch (const ReuseMismatch& m) {
+            // The reused data was not what the directory promised: compress that part afresh,
             // which checks the original's data as it goes.
-            noSplice.insert(m.index);
+            noReuse.insert(m.index);
         }
     }
 }

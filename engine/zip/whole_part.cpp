@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "engine/zip/crc.h"
+#include "engine/zip/deflate_symbols.h"
 #include "engine/zip/error.h"
 #include "engine/zip/scratch.h"
+#include "engine/zip/symbol_splice.h"
 
 namespace engine::zip::detail {
 
@@ -19,6 +21,18 @@ constexpr int kLevel = 5;
 
 std::uint32_t Crc(const char* data, std::size_t n) {
     return Crc32(0, data, n);
+}
+
+// Written again from the original's own symbols, the change carried over:
+// nullopt where that would be clearly larger than compressing afresh (the
+// original may have been compressed poorly, or the change undo much of it).
+std::optional<std::string> Reencode(const SymbolStream& symbols, const unsigned char* old, const Replacement& r,
+                                    std::uint64_t oldCompressedSize) {
+    BitWriter bits = WriteChanged(symbols, old, r, true);
+    if (bits.PendingBits()) bits.Put(0, 8 - bits.PendingBits());
+    const std::uint64_t allowed = oldCompressedSize + r.newPrefix.size() + oldCompressedSize / 64 + 64;
+    if (bits.Bytes().size() > allowed) return std::nullopt;
+    return std::move(bits.Bytes());
 }
 
 }  // namespace
@@ -35,7 +49,7 @@ bool InflateInMemory(const char* data, std::size_t n, char* out, std::size_t roo
 }
 
 std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const Replacement& r,
-                                         const Sink& out) {
+                                         const Sink& out, bool reuseSymbols) {
     if (e.method != 0 && e.method != 8) return std::nullopt;
     if (e.uncompressedSize > kWholePartLimit || e.compressedSize > kWholePartLimit || r.oldPrefixLength > e.uncompressedSize)
         return std::nullopt;
@@ -49,7 +63,18 @@ std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const 
     ScratchBuffer raw(static_cast<std::size_t>(e.compressedSize) + 1);
     ScratchBuffer content(std::max(newSize, oldSize) + 1);
     file.ReadAt(e.dataOffset, raw.data(), static_cast<std::size_t>(e.compressedSize));
-    if (e.method == 0) {
+    auto* const oldBytes = reinterpret_cast<unsigned char*>(content.data());
+    std::optional<std::string> reencoded;
+    if (e.method == 8 && reuseSymbols) {
+        SymbolStream symbols;
+        if (DecodeSymbols(reinterpret_cast<const unsigned char*>(raw.data()), static_cast<std::size_t>(e.compressedSize),
+                          oldBytes, oldSize, symbols) &&
+            Crc(content.data(), oldSize) == e.crc32)
+            reencoded = Reencode(symbols, oldBytes, r, e.compressedSize);
+    }
+    if (reencoded) {
+        // Decoded and checked above.
+    } else if (e.method == 0) {
         if (e.compressedSize != e.uncompressedSize) return std::nullopt;
         std::memcpy(content.data(), raw.data(), oldSize);
     } else {
@@ -59,14 +84,18 @@ std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const 
             in != e.compressedSize || got != oldSize)
             return std::nullopt;
     }
-    if (Crc(content.data(), oldSize) != e.crc32) return std::nullopt;
+    if (!reencoded && Crc(content.data(), oldSize) != e.crc32) return std::nullopt;
     std::memmove(content.data() + r.newPrefix.size(), content.data() + r.oldPrefixLength, keep);
     std::memcpy(content.data(), r.newPrefix.data(), r.newPrefix.size());
 
+    if (reencoded) {
+        out(reencoded->data(), reencoded->size());
+        return WholePart{Crc(content.data(), newSize), reencoded->size(), newSize, true};
+    }
     std::size_t n = 0;
     const ScratchBuffer packed = CompressInMemory(content.data(), newSize, &n);
     out(packed.data(), n);
-    return WholePart{Crc(content.data(), newSize), n, newSize};
+    return WholePart{Crc(content.data(), newSize), n, newSize, false};
 }
 
 }  // namespace engine::zip::detail

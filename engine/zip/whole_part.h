@@ -20,6 +20,7 @@ struct WholePart {
     std::uint32_t crc32 = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t uncompressedSize = 0;
+    bool reencoded = false;  // from the original's symbols (see deflate_symbols.h)
 };
 
 // `data` compressed as one complete deflate stream; its length in *length.
@@ -30,11 +31,12 @@ ScratchBuffer CompressInMemory(const char* data, std::size_t n, std::size_t* len
 bool InflateInMemory(const char* data, std::size_t n, char* out, std::size_t room, std::size_t* used, std::size_t* produced);
 
 // Writes the deflate data of r.newPrefix + the old content from
-// r.oldPrefixLength on. Returns nullopt, having written nothing, where the
+// r.oldPrefixLength on: with `reuseSymbols`, from the original's symbols
+// where they decode cleanly, else compressed afresh. Returns nullopt, having written nothing, where the
 // part is too large or its original data does not decode cleanly to its
 // declared size and CRC: the streaming path then handles it (and words the
 // error for a damaged part).
 std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const Replacement& r,
-                                         const Sink& out);
+                                         const Sink& out, bool reuseSymbols);
 
 }  // namespace engine::zip::detail

@@ -12,6 +12,7 @@
 #include "engine/zip/head_encoder.h"
 #include "engine/zip/part_encoder.h"
 #include "engine/zip/rewrite.h"
+#include "engine/zip/scratch.h"
 #include "engine/zip/whole_part.h"
 #include "support.h"
 
@@ -133,30 +134,38 @@ TEST(Splice, TheCheckOfAWholeStreamPassesOnlyTheExactContent) {
     }
 }
 
+// Both ways of splicing: from the original's symbols (what EncodePart does
+// first), and by inflating the original and compressing the new head afresh.
 TEST(Splice, SplicedStreamsInflateToTheNewContentWhereverTheBoundaryFalls) {
     const Archive archive(FixtureDir() / "large.zip");
-    std::set<int> residues;
-    for (int i = 1; i <= 6; ++i) {
-        const Entry& e = *archive.Find("xl/worksheets/sheet" + std::to_string(i) + ".xml");
-        SCOPED_TRACE(e.name);
-        const std::string old = archive.ReadAll(e, std::size_t{1} << 31);
-        // Longer, shorter, and an insertion at the very start.
-        const Replacement r = i % 3 == 0   ? Replacement{e.name, "<?xml?>", 0}
-                              : i % 3 == 1 ? Replacement{e.name, std::string(300 * i, 'p'), 40}
-                                           : Replacement{e.name, "<w>", 500};
-        std::string out;
-        const auto p = detail::EncodePart(archive, e, r, [&](const char* d, std::size_t n) { out.append(d, n); }, true);
-        EXPECT_TRUE(p.spliced);
-        residues.insert(static_cast<int>(p.boundaryBit % 8));
-        const std::string expected = r.newPrefix + old.substr(r.oldPrefixLength);
-        EXPECT_EQ(p.compressedSize, out.size());
-        EXPECT_EQ(p.uncompressedSize, expected.size());
-        EXPECT_EQ(p.crc32, crc32_z(0, reinterpret_cast<const Bytef*>(expected.data()), expected.size()));
-        EXPECT_TRUE(InflateRaw(out) == expected);
+    for (const bool bySymbols : {true, false}) {
+        SCOPED_TRACE(bySymbols ? "from the symbols" : "by inflating");
+        std::set<int> residues;
+        for (int i = 1; i <= 6; ++i) {
+            const Entry& e = *archive.Find("xl/worksheets/sheet" + std::to_string(i) + ".xml");
+            SCOPED_TRACE(e.name);
+            const std::string old = archive.ReadAll(e, std::size_t{1} << 31);
+            // Longer, shorter, and an insertion at the very start.
+            const Replacement r = i % 3 == 0   ? Replacement{e.name, "<?xml?>", 0}
+                                  : i % 3 == 1 ? Replacement{e.name, std::string(300 * i, 'p'), 40}
+                                               : Replacement{e.name, "<w>", 500};
+            std::string out;
+            const detail::Sink sink = [&](const char* d, std::size_t n) { out.append(d, n); };
+            const auto p = bySymbols ? detail::EncodePart(archive, e, r, sink, true)
+                                     : detail::SpliceByInflating(archive, e, r, sink);
+            EXPECT_TRUE(p.spliced);
+            EXPECT_EQ(p.reencoded, bySymbols);
+            residues.insert(static_cast<int>(p.boundaryBit % 8));
+            const std::string expected = r.newPrefix + old.substr(r.oldPrefixLength);
+            EXPECT_EQ(p.compressedSize, out.size());
+            EXPECT_EQ(p.uncompressedSize, expected.size());
+            EXPECT_EQ(p.crc32, crc32_z(0, reinterpret_cast<const Bytef*>(expected.data()), expected.size()));
+            EXPECT_TRUE(InflateRaw(out) == expected);
+        }
+        // The fixture's boundaries fall at several bit positions, odd ones included.
+        EXPECT_GE(residues.size(), 3u);
+        EXPECT_TRUE(std::any_of(residues.begin(), residues.end(), [](int r) { return r % 2 == 1; }));
     }
-    // The fixture's boundaries fall at several bit positions, odd ones included.
-    EXPECT_GE(residues.size(), 3u);
-    EXPECT_TRUE(std::any_of(residues.begin(), residues.end(), [](int r) { return r % 2 == 1; }));
 }
 
 TEST(Splice, WithoutABoundaryPastTheChangeThePartIsRecompressedWhole) {
@@ -248,6 +257,31 @@ TEST(Junction, TheCheckCoversTheHeadAndTheJunctionButNotTheReusedTail) {
     j = s.part.junction;
     j.checkedCrc ^= 1;
     EXPECT_FALSE(Passes(s, s.data, j));
+}
+
+// A check is told of the junction before the byte it falls in, which may be
+// before anything was fed: a pooled stream's state from its last use must not
+// count as a boundary seen.
+TEST(Junction, MayBeToldBeforeAnyByteWasFed) {
+    const Archive archive(FixtureDir() / "large.zip");
+    const Spliced s = Splice(archive, "xl/worksheets/sheet2.xml", "<worksheet>", 300);
+    ASSERT_TRUE(s.part.spliced);
+    {
+        // Leave the thread's pooled inflate stream stopped at a block boundary.
+        detail::PooledInflate used;
+        std::string out(1 << 20, '\0');
+        used->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(s.data.data()));
+        used->avail_in = static_cast<uInt>(s.data.size());
+        do {
+            used->next_out = reinterpret_cast<Bytef*>(out.data());
+            used->avail_out = static_cast<uInt>(out.size());
+            ASSERT_EQ(inflate(used.get(), Z_BLOCK), Z_OK);
+        } while (!(used->data_type & 128));
+    }
+    detail::DeflateCheck check(s.part.uncompressedSize);
+    check.ExpectJunction(s.part.junction);
+    check.Feed(s.data.data(), s.data.size());
+    EXPECT_TRUE(check.Matches(s.part.crc32));
 }
 
 // A reused tail that was damaged in the original stays exactly as damaged,

@@ -1,0 +1,33 @@
+#pragma once
+// A large changed part written from its original's symbols: the blocks up to
+// the first boundary 32 KiB past the change are written again from the
+// original's own symbols, with the change carried over (symbol_edit.h), and
+// the original's compressed bytes follow from that boundary on. The head is
+// decoded in memory, which also gives the content past the boundary that the
+// check of the written data needs. Where anything is not as expected the
+// caller's general path (inflating with zlib, compressing the head afresh)
+// takes over; nothing is written then.
+#include <optional>
+#include <string>
+
+#include "engine/zip/archive.h"
+#include "engine/zip/deflate_bits.h"
+#include "engine/zip/deflate_check.h"
+#include "engine/zip/deflate_symbols.h"
+#include "engine/zip/input_file.h"
+#include "engine/zip/part_encoder.h"
+#include "engine/zip/rewrite.h"
+
+namespace engine::zip::detail {
+
+// The old content's first r.oldPrefixLength bytes replaced by r.newPrefix,
+// written from `symbols` (the original's, for content `old`) as deflate
+// blocks; the last one final if `final`.
+BitWriter WriteChanged(const SymbolStream& symbols, const unsigned char* old, const Replacement& r, bool final);
+
+// `window`: content before the boundary past the change; `probe`: content
+// after it that the written data is checked against.
+std::optional<EncodedPart> SpliceSymbols(InputFile& file, const Entry& e, const Replacement& r, const Sink& out,
+                                         std::uint64_t window, std::uint64_t probe, DeflateCheck* check);
+
+}  // namespace engine::zip::detail

@@ -1,0 +1,301 @@
+// A changed part written from the original's own symbols: decoding them from
+// streams zlib wrote in every way it writes them, carrying them over changes
+// anywhere in the content, the Huffman codes made for the result, and
+// refusing damaged streams. Every stream we write is inflated by zlib.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/zip/block_writer.h"
+#include "engine/zip/deflate_symbols.h"
+#include "engine/zip/huffman_code.h"
+#include "engine/zip/symbol_edit.h"
+
+namespace engine::zip::detail {
+namespace {
+
+struct Compression {
+    const char* name;
+    int level;
+    int strategy;
+    std::size_t flushEvery;  // a full flush (a new block, a cleared window) after this many bytes; 0: none
+};
+
+const Compression kCompressions[] = {
+    {"default", Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY, 0},
+    {"fastest", 1, Z_DEFAULT_STRATEGY, 0},
+    {"best", 9, Z_DEFAULT_STRATEGY, 0},
+    {"stored", 0, Z_DEFAULT_STRATEGY, 0},
+    {"fixed codes", 6, Z_FIXED, 0},
+    {"literals only", 6, Z_HUFFMAN_ONLY, 0},
+    {"runs", 6, Z_RLE, 0},
+    {"many blocks", 6, Z_DEFAULT_STRATEGY, 1000},
+};
+
+std::string Deflate(const std::string& text, const Compression& c) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, c.level, Z_DEFLATED, -MAX_WBITS, 8, c.strategy), Z_OK);
+    std::string out(deflateBound(&zs, text.size()) + 64 + text.size() / 100, '\0');
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    std::size_t at = 0;
+    const std::size_t step = c.flushEvery ? c.flushEvery : text.size() + 1;
+    do {
+        const std::size_t k = std::min(step, text.size() - at);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data() + at));
+        zs.avail_in = static_cast<uInt>(k);
+        at += k;
+        EXPECT_NE(deflate(&zs, at == text.size() ? Z_FINISH : Z_FULL_FLUSH), Z_STREAM_ERROR);
+    } while (at < text.size());
+    out.resize(out.size() - zs.avail_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// zlib's reading of a whole raw stream; "!" where it fails or leaves bytes over.
+std::string Inflate(const std::string& data) {
+    z_stream zs{};
+    EXPECT_EQ(inflateInit2(&zs, -MAX_WBITS), Z_OK);
+    std::string out;
+    char buf[65536];
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    int ret;
+    do {
+        zs.next_out = reinterpret_cast<Bytef*>(buf);
+        zs.avail_out = sizeof buf;
+        ret = inflate(&zs, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - zs.avail_out);
+    } while (ret == Z_OK);
+    const bool whole = ret == Z_STREAM_END && zs.avail_in == 0;
+    inflateEnd(&zs);
+    return whole ? out : "!";
+}
+
+bool Decode(const std::string& data, std::size_t size, std::string& content, SymbolStream& symbols) {
+    content.assign(size + 1, '\0');
+    const bool ok = DecodeSymbols(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                                  reinterpret_cast<unsigned char*>(content.data()), size, symbols);
+    content.resize(size);
+    return ok;
+}
+
+std::string Write(const SymbolStream& symbols) {
+    BitWriter bits;
+    WriteBlocks(symbols, true, bits);
+    if (bits.PendingBits()) bits.Put(0, 8 - bits.PendingBits());
+    return bits.Bytes();
+}
+
+// Sheet-like XML: views near the start, then many rows that repeat each other.
+std::string SheetXml(int rows) {
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"http://schemas.openxmlformats.org/"
+        "spreadsheetml/2006/main\"><dimension ref=\"A1:C" + std::to_string(rows) +
+        "\"/><sheetViews><sheetView tabSelected=\"1\" zoomScale=\"150\" view=\"pageLayout\" workbookViewId=\"0\">"
+        "<selection activeCell=\"C5\" sqref=\"C5\"/></sheetView></sheetViews><sheetData>";
+    for (int i = 1; i <= rows; ++i)
+        s += "<row r=\"" + std::to_string(i) + "\"><c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i * 7919 % 10007) +
+             "</v></c><c r=\"B" + std::to_string(i) + "\" t=\"s\"><v>" + std::to_string(i % 17) + "</v></c></row>";
+    return s + "</sheetData></worksheet>";
+}
+
+std::string Noise(std::size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(random());
+    return s;
+}
+
+struct Content {
+    const char* name;
+    std::string text;
+};
+
+std::vector<Content> Contents() {
+    return {{"sheet", SheetXml(1500)},
+            {"noise", Noise(20000, 7)},
+            {"one byte repeated", std::string(70000, 'a')},
+            {"tiny", "<a/>"},
+            {"empty", ""}};
+}
+
+TEST(Symbols, DecodeAndWriteAgainGiveTheSameContent) {
+    for (const Content& content : Contents()) {
+        for (const Compression& c : kCompressions) {
+            SCOPED_TRACE(std::string(content.name) + ", " + c.name);
+            const std::string packed = Deflate(content.text, c);
+            std::string decoded;
+            SymbolStream symbols;
+            ASSERT_TRUE(Decode(packed, content.text.size(), decoded, symbols));
+            EXPECT_EQ(decoded, content.text);
+            const std::string again = Write(symbols);
+            EXPECT_EQ(Inflate(again), content.text);
+            // The original's choices kept: never much larger than what zlib wrote.
+            EXPECT_LE(again.size(), packed.size() + packed.size() / 50 + 40);
+        }
+    }
+}
+
+std::string Apply(const std::string& old, const ContentChange& change) {
+    return old.substr(0, change.from) + std::string(change.inserted) + old.substr(change.to);
+}
+
+TEST(Symbols, ChangesAnywhereAreCarriedOver) {
+    const std::string sheet = SheetXml(1500);
+    const std::size_t views = sheet.find("<sheetViews>");
+    const std::size_t viewsEnd = sheet.find("</sheetViews>") + 13;
+    const std::string tidy = "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>";
+    struct Case {
+        const char* name;
+        std::size_t from, to;
+        std::string inserted;
+    };
+    const Case cases[] = {
+        {"views made tidy (shorter)", views, viewsEnd, tidy},
+        {"views grown", views, viewsEnd, tidy + std::string(300, ' ') + tidy},
+        {"a byte changed", 200, 201, "x"},
+        {"inserted at the start", 0, 0, "<!-- -->"},
+        {"first bytes removed", 0, 40, ""},
+        {"inserted in the middle", 40000, 40000, "<row r=\"0\"/>"},
+        {"removed across blocks", 3000, 45000, ""},
+        {"appended at the end", sheet.size(), sheet.size(), "<!-- end -->"},
+        {"last bytes replaced", sheet.size() - 20, sheet.size(), "</worksheet>"},
+        {"everything replaced", 0, sheet.size(), "<worksheet/>"},
+        {"nothing changed", 500, 500, ""},
+        // The new bytes repeat what copies after them referred to: distances of exactly 32768 and beyond.
+        {"grown by almost the window", views, viewsEnd, std::string(32700, 'q')},
+    };
+    for (const Compression& c : kCompressions) {
+        const std::string packed = Deflate(sheet, c);
+        std::string old;
+        SymbolStream symbols;
+        ASSERT_TRUE(Decode(packed, sheet.size(), old, symbols));
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + k.name);
+            const ContentChange change{k.from, k.to, k.inserted};
+            const SymbolStream edited = EditSymbols(symbols, reinterpret_cast<const unsigned char*>(old.data()), change);
+            EXPECT_EQ(Inflate(Write(edited)), Apply(sheet, change));
+        }
+    }
+}
+
+// Random changes of random streams (one seed, so a failure repeats).
+TEST(Symbols, RandomChangesAreCarriedOver) {
+    std::mt19937 random(20261216);
+    const std::string sheet = SheetXml(800);
+    for (int round = 0; round < 300; ++round) {
+        const Compression& c = kCompressions[random() % std::size(kCompressions)];
+        const std::string text = round % 5 == 0 ? sheet.substr(0, random() % sheet.size()) : sheet;
+        const std::string packed = Deflate(text, c);
+        std::string old;
+        SymbolStream symbols;
+        ASSERT_TRUE(Decode(packed, text.size(), old, symbols));
+        std::size_t from = text.empty() ? 0 : random() % (text.size() + 1);
+        std::size_t to = std::min(text.size(), from + random() % (round % 3 == 0 ? 40000 : 64));
+        const std::string inserted = text.substr(random() % (text.size() + 1), random() % 200);
+        SCOPED_TRACE(std::to_string(round) + ": " + c.name + " [" + std::to_string(from) + ", " + std::to_string(to) + ") +" +
+                     std::to_string(inserted.size()));
+        const ContentChange change{from, to, inserted};
+        ASSERT_EQ(Inflate(Write(EditSymbols(symbols, reinterpret_cast<const unsigned char*>(old.data()), change))),
+                  Apply(text, change));
+    }
+}
+
+TEST(Symbols, TheChangeIsNarrowedToTheBytesThatDiffer) {
+    const ContentChange c = NarrowChange("<a x=\"1\" y=\"2\"/>", "<a x=\"1\"/>", 10);
+    EXPECT_EQ(c.from, 10u + 8);
+    EXPECT_EQ(c.to, 10u + 14);
+    EXPECT_EQ(c.inserted, "");
+    const ContentChange same = NarrowChange("abc", "abc", 0);
+    EXPECT_EQ(same.from, same.to);
+    EXPECT_EQ(same.inserted, "");
+    const ContentChange overlap = NarrowChange("aaa", "aaaa", 0);  // common start and end may not overlap
+    EXPECT_EQ(Apply("aaa", overlap), "aaaa");
+}
+
+TEST(Symbols, DamagedOrForeignStreamsAreRefused) {
+    const std::string sheet = SheetXml(300);
+    const std::string packed = Deflate(sheet, kCompressions[0]);
+    std::string content;
+    SymbolStream symbols;
+    std::string badType = packed;
+    badType[0] = static_cast<char>(badType[0] | 0x06);  // block type 3
+    std::string farBack;  // fixed block: literal 'a', then a copy of 3 bytes from 2 back
+    {
+        BitWriter bits;
+        bits.Put(1, 1);
+        bits.Put(1, 2);
+        bits.PutCode(0x30 + 'a', 8);
+        bits.PutCode(1, 7);  // length 3
+        bits.PutCode(1, 5);  // distance 2
+        bits.PutCode(0, 7);
+        bits.Put(0, 8 - bits.PendingBits());
+        farBack = bits.Bytes();
+    }
+    std::string storedBadLength = Deflate("abc", kCompressions[3]);
+    storedBadLength[3] ^= 1;  // NLEN no longer the complement of LEN
+    struct Case {
+        const char* name;
+        std::string data;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"cut short", packed.substr(0, packed.size() / 2), sheet.size()},
+        {"one byte short", packed.substr(0, packed.size() - 1), sheet.size()},
+        {"bytes after its end", packed + "xyz", sheet.size()},
+        {"larger than said", packed, sheet.size() - 1},
+        {"smaller than said", packed, sheet.size() + 1},
+        {"block type 3", badType, sheet.size()},
+        {"copy from before the start", farBack, 4},
+        {"stored block with a bad length", storedBadLength, 3},
+        {"nothing", "", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_FALSE(Decode(k.data, k.size, content, symbols));
+    }
+}
+
+TEST(HuffmanCode, LengthsStayWithinTheLimitAndTheCodeIsComplete) {
+    std::vector<std::uint32_t> fibonacci(30);  // the most lopsided tree: 29 deep unlimited
+    fibonacci[0] = fibonacci[1] = 1;
+    for (std::size_t i = 2; i < fibonacci.size(); ++i) fibonacci[i] = fibonacci[i - 1] + fibonacci[i - 2];
+    std::vector<std::uint32_t> one(19, 0), none(30, 0), even(286, 5);
+    one[7] = 1000;
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> frequencies;
+        int limit;
+    };
+    const Case cases[] = {{"fibonacci to 15", fibonacci, 15}, {"fibonacci to 7", std::vector<std::uint32_t>(fibonacci.begin(), fibonacci.begin() + 19), 7},
+                          {"a single symbol", one, 7},        {"no symbol", none, 15},
+                          {"all alike", even, 15}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const int n = static_cast<int>(k.frequencies.size());
+        std::vector<std::uint8_t> lengths(n);
+        CodeLengths(k.frequencies.data(), n, k.limit, lengths.data());
+        double kraft = 0;
+        int coded = 0;
+        for (int s = 0; s < n; ++s) {
+            EXPECT_LE(lengths[s], k.limit);
+            if (k.frequencies[s]) {
+                EXPECT_GT(lengths[s], 0) << s;
+            }
+            if (lengths[s]) {
+                kraft += std::ldexp(1.0, -lengths[s]);
+                ++coded;
+            }
+        }
+        EXPECT_GE(coded, 2);
+        EXPECT_DOUBLE_EQ(kraft, 1.0);
+    }
+}
+
+}  // namespace
+}  // namespace engine::zip::detail
