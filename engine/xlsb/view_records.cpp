@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "engine/xlsb/bytes.h"
 #include "engine/xlsb/error.h"
@@ -69,7 +70,13 @@ std::uint32_t CheckChartView(std::string_view p) {
     return GetU32(p, kCsWbkView);
 }
 
-void CheckPane(std::string_view p) { Short(p, kPaneSize, "ウィンドウ枠"); }
+void CheckPane(std::string_view p) {
+    Short(p, kPaneSize, "ウィンドウ枠");
+    // A split that is NaN or infinite has no position; a NaN one never even
+    // equals itself, so every save would see a change to write.
+    if (!std::isfinite(GetDouble(p, kXSplit)) || !std::isfinite(GetDouble(p, kYSplit)))
+        throw Error("ウィンドウ枠の分割位置が数値ではありません");
+}
 
 void CheckSelection(std::string_view p) {
     Short(p, kSelectionFixed, "選択範囲");

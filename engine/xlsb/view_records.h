@@ -19,8 +19,9 @@ inline constexpr std::size_t kPaneSize = 29;       // BrtPane
 inline constexpr std::size_t kSelectionFixed = 20;  // BrtSel without its ranges
 inline constexpr std::size_t kRangeSize = 16;       // RfX
 
-// Each raises xlsb::Error when the payload is too short or its counts run
-// past it; the first two return iWbkView.
+// Each raises xlsb::Error when the payload is too short, its counts run
+// past it or a pane's split is not a finite number; the first two return
+// iWbkView.
 std::uint32_t CheckSheetView(std::string_view payload);
 std::uint32_t CheckChartView(std::string_view payload);
 void CheckPane(std::string_view payload);

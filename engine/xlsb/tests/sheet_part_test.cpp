@@ -3,6 +3,8 @@
 // re-encoded, records, views and blocks inserted where the grammar puts them.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/xlsb/error.h"
 #include "engine/xlsb/record_types.h"
 #include "engine/xlsb/sheet_edit.h"
@@ -263,6 +265,8 @@ TEST(SheetPart, MalformedViewsAreRefused) {
     const std::string view = Rec(rt::kBeginWsView, SheetViewPayload(0x039C, 0, 0, 0, 100, 0, 0));
     std::string lyingCount = Hex(SelPayload(3, 0, 0, 1));
     lyingCount[16] = 2;  // two ranges said, one there
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const struct {
         const char* what;
         std::string text;
@@ -274,6 +278,11 @@ TEST(SheetPart, MalformedViewsAreRefused) {
                                      Rec(rt::kEndWsViews) + kAfter},
         {"short view", open + Rec(rt::kBeginWsView, "dc03 00000000") + Rec(rt::kEndWsView) + Rec(rt::kEndWsViews)},
         {"short pane", open + view + Rec(rt::kPane, "00000000") + Rec(rt::kEndWsView) + Rec(rt::kEndWsViews)},
+        // Neither has a position, and a NaN split read as a change on every save.
+        {"split not a number", open + view + Rec(rt::kPane, PanePayload(0, kNaN, 1, 0, 2, 0)) + Rec(rt::kEndWsView) +
+                                   Rec(rt::kEndWsViews) + kAfter},
+        {"infinite split", open + view + Rec(rt::kPane, PanePayload(kInfinity, 0, 1, 0, 2, 0)) + Rec(rt::kEndWsView) +
+                               Rec(rt::kEndWsViews) + kAfter},
         {"pane after a selection", open + view + Rec(rt::kSel, SelPayload(3, 0, 0, 1)) +
                                        Rec(rt::kPane, PanePayload(0, 1, 1, 0, 2, 3)) + Rec(rt::kEndWsView) +
                                        Rec(rt::kEndWsViews)},
