@@ -14,18 +14,20 @@ using model::Pane;
 using model::PaneState;
 using model::ViewMode;
 
+// A number as written, or nullopt: "NaN" and "INF" (an xsd:double's) are no
+// position or size, and a NaN would never compare equal to itself.
 std::optional<double> ParseNumber(const std::optional<std::string>& v) {
     if (!v) return std::nullopt;
     double d = 0;
     const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), d);
-    if (ec != std::errc() || end != v->data() + v->size()) return std::nullopt;
+    if (ec != std::errc() || end != v->data() + v->size() || !std::isfinite(d)) return std::nullopt;
     return d;
 }
 
 // Numbers beyond any sheet's size are taken as out of range.
 int ParseInt(const std::optional<std::string>& v, int otherwise) {
     const auto d = ParseNumber(v);
-    if (!d || !std::isfinite(*d)) return otherwise;
+    if (!d) return otherwise;
     return static_cast<int>(std::lround(std::clamp(*d, -1e8, 1e8)));
 }
 

@@ -83,6 +83,10 @@ TEST(SheetPart, ViewEdits) {
          R"(<sheetViews><sheetView workbookViewId="0"><pane xSplit="2565" ySplit="900" topLeftCell="M41" activePane="bottomRight"/><selection pane="topRight" activeCell="M1" sqref="M1"/><selection pane="bottomRight" activeCell="P60" activeCellId="0" sqref="P60"/></sheetView></sheetViews>)",
          Tidy,
          R"(<sheetViews><sheetView workbookViewId="0"><pane xSplit="2565" ySplit="900" topLeftCell="M41" activePane="bottomRight"/><selection pane="topRight" activeCell="M1" sqref="M1"/><selection pane="bottomRight" activeCell="A1" sqref="A1"/></sheetView></sheetViews>)"},
+        {"a split that is no number (NaN, INF) counts as none, and stays as written",
+         R"(<sheetViews><sheetView workbookViewId="0"><pane xSplit="2" ySplit="NaN" topLeftCell="C5" activePane="topRight" state="frozen"/><selection pane="topRight" activeCell="D7" sqref="D7"/></sheetView></sheetViews>)",
+         Tidy,
+         R"(<sheetViews><sheetView workbookViewId="0"><pane xSplit="2" ySplit="NaN" topLeftCell="C1" activePane="topRight" state="frozen"/><selection pane="topRight" activeCell="A1" sqref="A1"/></sheetView></sheetViews>)"},
         {"page layout at 75 back to normal: the remembered zooms",
          R"(<sheetViews><sheetView showGridLines="0" view="pageLayout" zoomScale="75" zoomScalePageLayoutView="75" workbookViewId="0" xr:uid="{1}"/></sheetViews>)",
          Tidy,
@@ -122,6 +126,22 @@ TEST(SheetPart, ViewEdits) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Edited(kHead + c.views + kTail, SheetKind::Worksheet, c.change), kHead + c.expected + kTail) << c.what;
+}
+
+// xsd:double allows "NaN" and "INF", which are no split: read as none, so
+// that a view read twice compares equal (a NaN would make every save a change).
+TEST(SheetPart, SplitsThatAreNoNumberReadAsNone) {
+    for (const char* text : {"NaN", "nan", "INF", "-INF"}) {
+        SCOPED_TRACE(text);
+        const std::string doc = kHead + R"(<sheetViews><sheetView workbookViewId="0"><pane xSplit="2" ySplit=")" + text +
+                                R"(" topLeftCell="C5" state="frozen"/></sheetView></sheetViews>)" + kTail;
+        const SheetPart part = ReadSheetPart(doc, "xl/worksheets/sheet1.xml", SheetKind::Worksheet);
+        const model::SheetView view = ReadSheetView(*part.View(0));
+        EXPECT_TRUE(view == ReadSheetView(*part.View(0)));
+        ASSERT_TRUE(view.panes);
+        EXPECT_EQ(view.panes->xSplit, 2);
+        EXPECT_EQ(view.panes->ySplit, 0);
+    }
 }
 
 TEST(SheetPart, InsertsMissingViewsInTheDocumentsOwnPrefix) {
