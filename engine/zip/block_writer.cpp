@@ -1,5 +1,6 @@
 #include "engine/zip/block_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -41,12 +42,23 @@ Frequencies Count(const Symbol* begin, const Symbol* end) {
     return f;
 }
 
+// Deflate's fixed codes are defined over 288 literal/length and 32 distance
+// symbols; the two unused ones of each still take their place in the
+// canonical order (280-287 come before the 9-bit codes of 144-255).
 Code FixedCode() {
+    std::array<std::uint8_t, 288> lengths{};
+    std::array<std::uint16_t, 288> codes{};
+    for (int s = 0; s < 288; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+    CanonicalCodes(lengths.data(), 288, codes.data());
     Code c;
-    for (int s = 0; s < kLiteralSymbols; ++s) c.literalLengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-    c.distanceLengths.fill(5);
-    CanonicalCodes(c.literalLengths.data(), kLiteralSymbols, c.literalCodes.data());
-    CanonicalCodes(c.distanceLengths.data(), kDistanceSymbols, c.distanceCodes.data());
+    std::copy_n(lengths.begin(), kLiteralSymbols, c.literalLengths.begin());
+    std::copy_n(codes.begin(), kLiteralSymbols, c.literalCodes.begin());
+    std::array<std::uint8_t, 32> distanceLengths;
+    std::array<std::uint16_t, 32> distanceCodes{};
+    distanceLengths.fill(5);
+    CanonicalCodes(distanceLengths.data(), 32, distanceCodes.data());
+    std::copy_n(distanceLengths.begin(), kDistanceSymbols, c.distanceLengths.begin());
+    std::copy_n(distanceCodes.begin(), kDistanceSymbols, c.distanceCodes.begin());
     return c;
 }
 

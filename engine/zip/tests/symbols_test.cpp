@@ -121,6 +121,8 @@ std::vector<Content> Contents() {
             {"noise", Noise(20000, 7)},
             {"one byte repeated", std::string(70000, 'a')},
             {"tiny", "<a/>"},
+            // Short enough for the fixed codes, with bytes from 144 up (their 9-bit codes).
+            {"short, high bytes", "\x1e!1\xcb\xe0 \xe3\x81\x82\xff\x90\x8f"},
             {"empty", ""}};
 }
 
