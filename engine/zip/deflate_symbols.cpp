@@ -270,7 +270,7 @@ private:
 void Clear(SymbolStream& out, std::size_t size) {
     out.symbols.clear();
     out.blockEnds.clear();
-    out.symbols.reserve(size / 4 + 16);
+    out.symbols.reserve(size / 3 + 16);  // XML averages more than 3 bytes a symbol
 }
 
 }  // namespace

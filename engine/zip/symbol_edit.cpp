@@ -60,8 +60,18 @@ SymbolStream EditSymbols(const SymbolStream& original, const unsigned char* old,
 
     std::size_t at = 0;  // old position of the symbol in hand
     std::size_t next = 0;
-    for (const std::size_t blockEnd : original.blockEnds) {
+    for (std::size_t block = 0; block < original.blockEnds.size(); ++block) {
+        const std::size_t blockEnd = original.blockEnds[block];
         for (; next < blockEnd; ++next) {
+            if (inserted && at >= to + kMaxDistance) {
+                // Out of every copy's reach from here on: the rest is as it was.
+                const std::size_t base = out.symbols.size();
+                out.symbols.insert(out.symbols.end(), original.symbols.begin() + static_cast<std::ptrdiff_t>(next),
+                                   original.symbols.end());
+                for (std::size_t b = block; b < original.blockEnds.size(); ++b)
+                    out.blockEnds.push_back(original.blockEnds[b] - next + base);
+                return out;
+            }
             const Symbol s = original.symbols[next];
             const std::size_t end = at + Span(s);
             if (end <= from) {
