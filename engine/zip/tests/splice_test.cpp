@@ -21,25 +21,6 @@ namespace {
 
 using namespace testing;
 
-std::string InflateRaw(const std::string& data) {
-    z_stream zs{};
-    EXPECT_EQ(inflateInit2(&zs, -MAX_WBITS), Z_OK);
-    std::string out;
-    char buf[65536];
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    int ret;
-    do {
-        zs.next_out = reinterpret_cast<Bytef*>(buf);
-        zs.avail_out = sizeof buf;
-        ret = inflate(&zs, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - zs.avail_out);
-    } while (ret == Z_OK);
-    inflateEnd(&zs);
-    EXPECT_EQ(ret, Z_STREAM_END);
-    return out;
-}
-
 std::string DeflateSynced(const std::string& text) {
     z_stream zs{};
     deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);

@@ -46,4 +46,8 @@ std::vector<PyEntry> InFileOrder(PyListing listing);
 // byte as it was, the same comment (zip_tool.py verify).
 void PythonVerifyRewrite(const fs::path& source, const fs::path& result, const std::vector<Replacement>& changes);
 
+// zlib's reading of a whole raw deflate stream: its content, or "!" where
+// zlib refuses it or bytes are left over after its end.
+std::string InflateRaw(const std::string& data);
+
 }  // namespace engine::zip::testing

@@ -14,9 +14,12 @@
 #include "engine/zip/deflate_symbols.h"
 #include "engine/zip/huffman_code.h"
 #include "engine/zip/symbol_edit.h"
+#include "support.h"
 
 namespace engine::zip::detail {
 namespace {
+
+using testing::InflateRaw;
 
 struct Compression {
     const char* name;
@@ -54,26 +57,6 @@ std::string Deflate(const std::string& text, const Compression& c) {
     out.resize(out.size() - zs.avail_out);
     deflateEnd(&zs);
     return out;
-}
-
-// zlib's reading of a whole raw stream; "!" where it fails or leaves bytes over.
-std::string Inflate(const std::string& data) {
-    z_stream zs{};
-    EXPECT_EQ(inflateInit2(&zs, -MAX_WBITS), Z_OK);
-    std::string out;
-    char buf[65536];
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    int ret;
-    do {
-        zs.next_out = reinterpret_cast<Bytef*>(buf);
-        zs.avail_out = sizeof buf;
-        ret = inflate(&zs, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - zs.avail_out);
-    } while (ret == Z_OK);
-    const bool whole = ret == Z_STREAM_END && zs.avail_in == 0;
-    inflateEnd(&zs);
-    return whole ? out : "!";
 }
 
 bool Decode(const std::string& data, std::size_t size, std::string& content, SymbolStream& symbols) {
@@ -136,7 +119,7 @@ TEST(Symbols, DecodeAndWriteAgainGiveTheSameContent) {
             ASSERT_TRUE(Decode(packed, content.text.size(), decoded, symbols));
             EXPECT_EQ(decoded, content.text);
             const std::string again = Write(symbols);
-            EXPECT_EQ(Inflate(again), content.text);
+            EXPECT_EQ(InflateRaw(again), content.text);
             // The original's choices kept: never much larger than what zlib wrote.
             EXPECT_LE(again.size(), packed.size() + packed.size() / 50 + 40);
         }
@@ -181,7 +164,7 @@ TEST(Symbols, ChangesAnywhereAreCarriedOver) {
             SCOPED_TRACE(std::string(c.name) + ", " + k.name);
             const ContentChange change{k.from, k.to, k.inserted};
             const SymbolStream edited = EditSymbols(symbols, reinterpret_cast<const unsigned char*>(old.data()), change);
-            EXPECT_EQ(Inflate(Write(edited)), Apply(sheet, change));
+            EXPECT_EQ(InflateRaw(Write(edited)), Apply(sheet, change));
         }
     }
 }
@@ -203,7 +186,7 @@ TEST(Symbols, RandomChangesAreCarriedOver) {
         SCOPED_TRACE(std::to_string(round) + ": " + c.name + " [" + std::to_string(from) + ", " + std::to_string(to) + ") +" +
                      std::to_string(inserted.size()));
         const ContentChange change{from, to, inserted};
-        ASSERT_EQ(Inflate(Write(EditSymbols(symbols, reinterpret_cast<const unsigned char*>(old.data()), change))),
+        ASSERT_EQ(InflateRaw(Write(EditSymbols(symbols, reinterpret_cast<const unsigned char*>(old.data()), change))),
                   Apply(text, change));
     }
 }
