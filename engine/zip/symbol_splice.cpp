@@ -9,13 +9,15 @@
 #include "engine/zip/deflate_bits.h"
 #include "engine/zip/scratch.h"
 #include "engine/zip/symbol_edit.h"
+#include "engine/zip/whole_part.h"
 
 namespace engine::zip::detail {
 
 namespace {
 
-// The head is held in memory: content and compressed bytes up to this much.
-constexpr std::uint64_t kHeadLimit = std::uint64_t{4} << 20;
+// The head is held in memory, content and compressed bytes up to this much
+// each (and its symbols), as a small part is: a longer one streams instead.
+constexpr std::uint64_t kHeadLimit = kWholePartLimit;
 constexpr std::size_t kFirstRead = 128 * 1024;
 
 }  // namespace
