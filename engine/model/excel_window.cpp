@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine::model {
 
@@ -28,10 +29,16 @@ std::optional<Frozen> FrozenPanes(const SheetView& view) {
     return Frozen{Count(view.panes->ySplit), Count(view.panes->xSplit)};
 }
 
+// a + b, at most `last`: a cell read from a damaged file may lie anywhere up
+// to the largest int, and the sum must not overflow.
+int CappedSum(int a, int b, int last) {
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{a} + b, last));
+}
+
 // The top-left cell of the scrollable pane of frozen panes.
 CellRef PaneTopLeft(const SheetView& view, const Frozen& frozen) {
     if (view.panes->topLeft) return *view.panes->topLeft;
-    return {std::min(view.topLeft.column + frozen.columns, kMaxColumn), std::min(view.topLeft.row + frozen.rows, kMaxRow)};
+    return {CappedSum(view.topLeft.column, frozen.columns, kMaxColumn), CappedSum(view.topLeft.row, frozen.rows, kMaxRow)};
 }
 
 // Scrolls one coordinate (row when `rows`) as Excel's window does.
@@ -55,8 +62,7 @@ void Scroll(SheetView& view, int to, bool rows) {
         if (view.panes->topLeft) view.panes->topLeft = set(pane, 1);
         return;
     }
-    const int firstFree =
-        std::min((rows ? view.topLeft.row : view.topLeft.column) + count, rows ? kMaxRow : kMaxColumn);
+    const int firstFree = CappedSum(rows ? view.topLeft.row : view.topLeft.column, count, rows ? kMaxRow : kMaxColumn);
     view.panes->topLeft = set(pane, firstFree);
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace engine::model {
 namespace {
 
@@ -100,6 +102,19 @@ TEST(ExcelWindow, ScrollingMovesThePaneExcelScrolls) {
         EXPECT_EQ(v.topLeft, c.topLeft) << c.what;
         EXPECT_EQ(v.panes ? v.panes->topLeft : std::nullopt, c.paneTopLeft) << c.what;
     }
+}
+
+// A damaged file may hold a cell anywhere up to the largest int: frozen panes
+// count from it without overflowing and stop at the sheet's last cell.
+TEST(ExcelWindow, CellsFarPastTheSheetsEndStopAtItsLastCell) {
+    constexpr int kFar = std::numeric_limits<int>::max();
+    SheetView given{.topLeft = {kFar, kFar}, .panes = Frozen(2, 3, CellRef{kFar, kFar}, Pane::BottomRight)};
+    SetScrollRow(given, 1);
+    SetScrollColumn(given, 1);
+    EXPECT_EQ(given.panes->topLeft, (CellRef{kMaxColumn, kMaxRow}));
+    SheetView left{.topLeft = {kFar, kFar}, .panes = Panes{PaneState::Frozen, 2, 3, std::nullopt, Pane::BottomRight}};
+    EXPECT_EQ(ScrollRow(left), kMaxRow);
+    EXPECT_EQ(ScrollColumn(left), kMaxColumn);
 }
 
 TEST(ExcelWindow, SelectingA1SelectsItInTheActivePane) {
