@@ -73,6 +73,31 @@ EncodedPart Recompress(const Archive& source, const Entry& e, const Replacement&
 
 }  // namespace
 
+std::uint64_t WriteOriginalFrom(InputFile& file, const Entry& e, std::uint64_t boundaryBit, std::uint8_t pending,
+                                const Sink& out) {
+    std::uint64_t pos = boundaryBit >> 3;
+    std::uint64_t written = 0;
+    if (const int residue = static_cast<int>(boundaryBit & 7)) {
+        // Our pending low bits and the original's high bits share one byte.
+        char original;
+        file.ReadAt(e.dataOffset + pos, &original, 1);
+        const auto keep = static_cast<std::uint8_t>(0xFFu << residue);
+        const char shared = static_cast<char>((pending & ~keep) | (static_cast<std::uint8_t>(original) & keep));
+        out(&shared, 1);
+        ++written;
+        ++pos;
+    }
+    ScratchBuffer buf(kChunk);
+    while (pos < e.compressedSize) {
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), e.compressedSize - pos));
+        file.ReadAt(e.dataOffset + pos, buf.data(), k);
+        out(buf.data(), k);
+        pos += k;
+        written += k;
+    }
+    return written;
+}
+
 std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r) {
     const std::uint64_t size = r.newPrefix.size() + (e.uncompressedSize - std::min(r.oldPrefixLength, e.uncompressedSize));
     // deflateBound's formula, in 64 bits, plus room for a reused tail and the padding blocks.
@@ -146,7 +171,6 @@ EncodedPart SpliceByInflating(const Archive& source, const Entry& e, const Repla
     const std::uint64_t totalIn = consumed - inf->avail_in;
     const std::uint64_t boundaryBit = totalIn * 8 - static_cast<std::uint64_t>(inf->data_type & 7);
     const int residue = static_cast<int>(boundaryBit & 7);
-    std::uint64_t copyFrom = boundaryBit >> 3;
 
     // A little of the original past the boundary, which the written data must also give.
     const std::uint64_t restLength = e.uncompressedSize - produced;
@@ -182,24 +206,10 @@ EncodedPart SpliceByInflating(const Archive& source, const Entry& e, const Repla
                             CrcOfJoined(static_cast<std::uint32_t>(d.CrcOfInput()), static_cast<std::uint32_t>(probeCrc),
                                         probeLength)};
     if (check) check->ExpectJunction(junction);
-    if (residue != 0) {
-        // Our pending low bits and the original's high bits share one byte.
-        char original;
-        file->ReadAt(e.dataOffset + copyFrom, &original, 1);
-        const auto keep = static_cast<std::uint8_t>(0xFFu << residue);
-        bits.Bytes().push_back(static_cast<char>(bits.PendingValue() | (static_cast<std::uint8_t>(original) & keep)));
-        ++copyFrom;
-    }
-    out(bits.Bytes().data(), bits.Bytes().size());
-    std::uint64_t written = d.Written() + bits.Bytes().size();
-
-    for (std::uint64_t pos = copyFrom; pos < e.compressedSize;) {
-        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), e.compressedSize - pos));
-        file->ReadAt(e.dataOffset + pos, in.data(), k);
-        out(in.data(), k);
-        pos += k;
-        written += k;
-    }
+    const std::string& whole = bits.Bytes();
+    out(whole.data(), whole.size());
+    std::uint64_t written = d.Written() + whole.size();
+    written += WriteOriginalFrom(*file, e, boundaryBit, bits.PendingValue(), out);
 
     // CRC of the reused tail from the whole one and the head's: no need to inflate it.
     const std::uint32_t restCrc = CrcOfTail(e.crc32, static_cast<std::uint32_t>(oldCrc), restLength);

@@ -11,6 +11,7 @@
 #include "engine/zip/archive.h"
 #include "engine/zip/deflate_check.h"
 #include "engine/zip/deflater.h"
+#include "engine/zip/input_file.h"
 #include "engine/zip/rewrite.h"
 
 namespace engine::zip::detail {
@@ -39,6 +40,13 @@ std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r);
 // original's compressed data but its content.
 EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
                        bool reuseOriginal, DeflateCheck* check = nullptr);
+
+// Writes the original's compressed bytes from its block boundary at
+// `boundaryBit` to the end, the first of them sharing its byte with the
+// written data's `pending` low bits where the boundary is within a byte.
+// Returns the bytes written.
+std::uint64_t WriteOriginalFrom(InputFile& file, const Entry& e, std::uint64_t boundaryBit, std::uint8_t pending,
+                                const Sink& out);
 
 // The general way of splicing, where the original's symbols cannot be used
 // (see symbol_splice.h): the original inflated with zlib up to the boundary,

@@ -7,7 +7,6 @@
 #include "engine/zip/crc.h"
 #include "engine/zip/crc_algebra.h"
 #include "engine/zip/deflate_bits.h"
-#include "engine/zip/scratch.h"
 #include "engine/zip/symbol_edit.h"
 #include "engine/zip/whole_part.h"
 
@@ -81,25 +80,7 @@ std::optional<EncodedPart> SpliceSymbols(InputFile& file, const Entry& e, const 
     const Junction junction{written * 8 + static_cast<std::uint64_t>(residue), newHeadLength, probeLength,
                             CrcOfJoined(newHeadCrc, probeCrc, probeLength)};
     if (check) check->ExpectJunction(junction);
-    std::uint64_t copyFrom = head.boundaryBit >> 3;
-    if (residue != 0) {
-        // Our pending low bits and the original's high bits share one byte.
-        char original;
-        file.ReadAt(e.dataOffset + copyFrom, &original, 1);
-        const auto keep = static_cast<std::uint8_t>(0xFFu << residue);
-        const char shared = static_cast<char>(bits.PendingValue() | (static_cast<std::uint8_t>(original) & keep));
-        out(&shared, 1);
-        ++written;
-        ++copyFrom;
-    }
-    ScratchBuffer buf(256 * 1024);
-    for (std::uint64_t pos = copyFrom; pos < e.compressedSize;) {
-        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), e.compressedSize - pos));
-        file.ReadAt(e.dataOffset + pos, buf.data(), k);
-        out(buf.data(), k);
-        pos += k;
-        written += k;
-    }
+    written += WriteOriginalFrom(file, e, head.boundaryBit, bits.PendingValue(), out);
 
     // CRC of the reused tail from the whole one and the head's: no need to inflate it.
     const std::uint32_t restCrc = CrcOfTail(e.crc32, oldHeadCrc, restLength);

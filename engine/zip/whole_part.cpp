@@ -72,19 +72,20 @@ std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const 
             Crc(content.data(), oldSize) == e.crc32)
             reencoded = Reencode(symbols, oldBytes, r, e.compressedSize);
     }
-    if (reencoded) {
-        // Decoded and checked above.
-    } else if (e.method == 0) {
-        if (e.compressedSize != e.uncompressedSize) return std::nullopt;
-        std::memcpy(content.data(), raw.data(), oldSize);
-    } else {
-        std::size_t in = 0, got = 0;
-        // The data must end exactly where the directory says, at its declared size.
-        if (!InflateInMemory(raw.data(), static_cast<std::size_t>(e.compressedSize), content.data(), oldSize, &in, &got) ||
-            in != e.compressedSize || got != oldSize)
-            return std::nullopt;
+    if (!reencoded) {
+        if (e.method == 0) {
+            if (e.compressedSize != e.uncompressedSize) return std::nullopt;
+            std::memcpy(content.data(), raw.data(), oldSize);
+        } else {
+            std::size_t in = 0, got = 0;
+            // The data must end exactly where the directory says, at its declared size.
+            if (!InflateInMemory(raw.data(), static_cast<std::size_t>(e.compressedSize), content.data(), oldSize, &in,
+                                 &got) ||
+                in != e.compressedSize || got != oldSize)
+                return std::nullopt;
+        }
+        if (Crc(content.data(), oldSize) != e.crc32) return std::nullopt;
     }
-    if (!reencoded && Crc(content.data(), oldSize) != e.crc32) return std::nullopt;
     std::memmove(content.data() + r.newPrefix.size(), content.data() + r.oldPrefixLength, keep);
     std::memcpy(content.data(), r.newPrefix.data(), r.newPrefix.size());
 
