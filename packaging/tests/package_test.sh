@@ -117,9 +117,13 @@ dpkg_run -i "$deb" || fail "dpkg -i"
 [ "$(command -v tidybook)" = /usr/bin/tidybook ] || fail "tidybook is not on the PATH"
 [ "$(man -w tidybook-batch)" = /usr/share/man/man1/tidybook-batch.1.gz ] || fail "man -w tidybook-batch"
 [ "$(man -L ja -w tidybook-batch)" = /usr/share/man/ja/man1/tidybook-batch.1.gz ] || fail "man -L ja -w tidybook-batch"
-MANWIDTH=80 man -E UTF-8 -L ja tidybook-batch 2>/dev/null | grep -q 'フォルダ' || fail "the Japanese manual page does not read"
+# (Outputs are taken whole before grep: with pipefail, grep -q leaving early
+# would end the writer with SIGPIPE and fail the pipeline at random.)
+page=$(MANWIDTH=80 man -E UTF-8 -L ja tidybook-batch 2>/dev/null) || true
+grep -q 'フォルダ' <<<"$page" || fail "the Japanese manual page does not read"
 # The stripped program still carries its version information for the about box.
-readelf -S /usr/bin/tidybook | grep -q '\.versioninfo' || fail "the installed tidybook lost its version section"
+sections=$(readelf -S /usr/bin/tidybook)
+grep -q '\.versioninfo' <<<"$sections" || fail "the installed tidybook lost its version section"
 
 # 5. The installed tidybook-batch tidies a folder.
 "$python" "$app_tests/make_workbooks.py" "$work/books" "$work/expected.json"
