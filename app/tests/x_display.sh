@@ -8,6 +8,9 @@ start_display() {
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+  # Reported is not yet always accepting connections on a loaded machine.
+  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb does not accept connections on $DISPLAY"
   unset QT_QPA_PLATFORM
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
   mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
