@@ -4,7 +4,8 @@
 // stream is the reference: the decoder may refuse a stream zlib reads, never
 // read one zlib refuses, and must give exactly zlib's content, refusing any
 // other size. The changed stream it writes must inflate, by zlib, to the
-// content with the change applied.
+// content with the change applied, both written from its symbols alone and
+// going on with the original's own bits past the change.
 #include <zlib.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "engine/zip/block_writer.h"
 #include "engine/zip/deflate_symbols.h"
 #include "engine/zip/symbol_edit.h"
+#include "engine/zip/symbol_resume.h"
 
 namespace {
 
@@ -84,6 +86,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reference.size() + inserted.size() <= kMaxContent) std::abort();
         return 0;
     }
-    if (changed != reference.substr(0, from) + inserted + reference.substr(to)) std::abort();
+    const std::string expected = reference.substr(0, from) + inserted + reference.substr(to);
+    if (changed != expected) std::abort();
+
+    // The same change written going on with the original's own bits, from
+    // symbols kept only as far as that point can be.
+    const ContentChange narrowed = NarrowChange(reference.substr(from, to - from), inserted, from);
+    SymbolStream kept;
+    content.resize(reference.size() + 1);
+    if (!DecodeSymbols(stream, n, content.data(), reference.size(), kept, narrowed.to + kCopyReach, narrowed.to + kCopyReach))
+        std::abort();  // it decoded whole above
+    const std::optional<ResumePoint> p = FindResume(kept, narrowed);
+    if (!p) return 0;
+    const std::string resumed = WriteResumed(kept, content.data(), narrowed, *p, stream, n);
+    std::string again;
+    if (!Inflate(reinterpret_cast<const unsigned char*>(resumed.data()), resumed.size(), again)) {
+        if (expected.size() <= kMaxContent) std::abort();
+        return 0;
+    }
+    if (again != expected) std::abort();
     return 0;
 }

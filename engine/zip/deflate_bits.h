@@ -45,6 +45,11 @@ public:
         Settle();
         return pending_;
     }
+    // Bits written in all.
+    std::uint64_t BitCount() {
+        Settle();
+        return std::uint64_t{used_} * 8 + static_cast<std::uint64_t>(pending_);
+    }
     std::uint8_t PendingValue() {
         Settle();
         return static_cast<std::uint8_t>(acc_);

@@ -191,41 +191,49 @@ bool DynamicCodes(BitReader& in, LiteralDecoder& literals, DistanceDecoder& dist
 }
 
 // Decodes block by block into `content` (room for `room` bytes), keeping
-// the symbols while `keep` is set.
+// the symbols (and where each block starts) up to the first that starts at
+// `keepUntil` or later, and the bits of those up to the first that starts
+// at `markUntil` or later.
 class BlockDecoder {
 public:
-    BlockDecoder(const unsigned char* data, std::size_t n, unsigned char* content, std::size_t room, SymbolStream& out)
-        : in_(data, n), content_(content), room_(room), out_(out) {}
+    BlockDecoder(const unsigned char* data, std::size_t n, unsigned char* content, std::size_t room, SymbolStream& out,
+                 std::size_t keepUntil, std::size_t markUntil)
+        : in_(data, n), content_(content), room_(room), out_(out), keepUntil_(keepUntil), markUntil_(markUntil) {}
 
     enum class Step { kBlock, kLast, kStopped, kFailed };
 
     // The next block, or as much of it as gives `stopAt` bytes of content in
-    // all (kStopped: mid-block, only with `keep` off).
-    Step Next(bool keep, std::size_t stopAt = SIZE_MAX) {
+    // all (kStopped: mid-block, only once no longer keeping symbols).
+    Step Next(std::size_t stopAt = SIZE_MAX) {
+        const std::uint64_t header = in_.Position();
         const bool last = in_.Take(1) != 0;
         const std::uint32_t type = in_.Take(2);
         if (type == 0) {
             in_.AlignToByte();
             const std::uint32_t length = in_.Take(16);
             if ((in_.Take(16) ^ 0xFFFFu) != length || length > room_ - produced_) return Step::kFailed;
+            StartBlock(header, true);
             for (std::uint32_t i = 0; i < length; ++i) {
+                const std::uint64_t at = marking_ ? in_.Position() : 0;
                 const auto byte = static_cast<unsigned char>(in_.Take(8));
+                Kept(Literal(byte), at);
                 content_[produced_++] = byte;
-                if (keep) out_.symbols.push_back(Literal(byte));
             }
         } else {
             if (type == 3 || !(type == 1 ? FixedCodes(literals_, distances_) : DynamicCodes(in_, literals_, distances_)))
                 return Step::kFailed;
+            StartBlock(header, false);
             for (;;) {
-                if (produced_ >= stopAt && !keep) return Step::kStopped;
+                if (produced_ >= stopAt && !keeping_) return Step::kStopped;
                 // 15 + 5 + 15 + 13 bits at most per symbol: one fill.
                 in_.Fill();
+                const std::uint64_t at = marking_ ? in_.Position() : 0;
                 const int symbol = literals_.Decode(in_);
                 if (symbol < 0) return Step::kFailed;
                 if (symbol < 256) {
                     if (produced_ == room_) return Step::kFailed;
+                    Kept(Literal(static_cast<unsigned char>(symbol)), at);
                     content_[produced_++] = static_cast<unsigned char>(symbol);
-                    if (keep) out_.symbols.push_back(Literal(static_cast<unsigned char>(symbol)));
                     continue;
                 }
                 if (symbol == 256) break;
@@ -237,6 +245,7 @@ public:
                 const DistanceCode& dc = kDistanceCodes[d];
                 const unsigned distance = dc.base + in_.Take(dc.extra);
                 if (distance > produced_ || length > room_ - produced_) return Step::kFailed;
+                Kept(Copy(length, distance), at);
                 unsigned char* to = content_ + produced_;
                 const unsigned char* from = to - distance;
                 if (distance >= length) {
@@ -245,19 +254,39 @@ public:
                     for (unsigned k = 0; k < length; ++k) to[k] = from[k];  // overlapping: a run
                 }
                 produced_ += length;
-                if (keep) out_.symbols.push_back(Copy(length, distance));
             }
         }
         if (in_.Overrun()) return Step::kFailed;
-        if (keep) out_.blockEnds.push_back(out_.symbols.size());
+        if (keeping_) out_.blockEnds.push_back(out_.symbols.size());
         return last ? Step::kLast : Step::kBlock;
     }
 
+    bool Keeping() const { return keeping_; }
     std::size_t Produced() const { return produced_; }
     std::uint64_t Position() const { return in_.Position(); }
     bool Overrun() const { return in_.Overrun(); }
 
 private:
+    void StartBlock(std::uint64_t header, bool stored) {
+        if (keeping_) out_.blockBits.push_back({header, in_.Position(), stored});
+    }
+    // A symbol that starts at bit `at`, before its content is added. The
+    // first one from keepUntil (markUntil) on is the last kept (marked).
+    [[gnu::always_inline]] void Kept(Symbol s, std::uint64_t at) {
+        if (!keeping_) return;
+        if (marking_) {
+            out_.symbolBits.push_back(at);
+            marking_ = produced_ < markUntil_;
+        }
+        out_.symbols.push_back(s);
+        if (produced_ >= keepUntil_) Stop();
+    }
+    // The symbols so far end the last block kept, whether it ended or not.
+    void Stop() {
+        keeping_ = marking_ = false;
+        out_.blockEnds.push_back(out_.symbols.size());
+    }
+
     BitReader in_;
     LiteralDecoder literals_;
     DistanceDecoder distances_;
@@ -265,58 +294,60 @@ private:
     std::size_t room_;
     std::size_t produced_ = 0;
     SymbolStream& out_;
+    std::size_t keepUntil_, markUntil_;
+    bool keeping_ = true, marking_ = markUntil_ > 0;
 };
 
-void Clear(SymbolStream& out, std::size_t size) {
+// Room for the symbols of `kept` bytes of content, the bits of `marked`.
+void Clear(SymbolStream& out, std::size_t kept, std::size_t marked) {
     out.symbols.clear();
     out.blockEnds.clear();
-    out.symbols.reserve(size / 3 + 16);  // XML averages more than 3 bytes a symbol
+    out.blockBits.clear();
+    out.symbolBits.clear();
+    out.complete = false;
+    // XML averages more than 3 bytes a symbol.
+    out.symbols.reserve(kept / 3 + 16);
+    out.symbolBits.reserve(std::min(kept, marked) / 3 + 16);
 }
 
 }  // namespace
 
 bool DecodeSymbols(const unsigned char* data, std::size_t n, unsigned char* content, std::size_t size,
-                   SymbolStream& out) {
-    Clear(out, size);
-    BlockDecoder decoder(data, n, content, size, out);
+                   SymbolStream& out, std::size_t markUntil, std::size_t keepUntil) {
+    Clear(out, std::min(size, keepUntil), markUntil);
+    BlockDecoder decoder(data, n, content, size, out, keepUntil, markUntil);
     for (;;) {
-        const auto step = decoder.Next(true);
+        const auto step = decoder.Next();
         if (step == BlockDecoder::Step::kFailed) return false;
         if (step == BlockDecoder::Step::kLast) break;
     }
+    out.complete = decoder.Keeping();
     // The stream must end in its last byte, having given exactly `size` bytes.
     return decoder.Produced() == size && (decoder.Position() + 7) / 8 == n;
 }
 
 HeadDecode DecodeHead(const unsigned char* data, std::size_t n, std::size_t headAtLeast, std::size_t probe,
                       unsigned char* content, std::size_t room, SymbolStream& out) {
-    Clear(out, headAtLeast);
-    BlockDecoder decoder(data, n, content, room, out);
+    Clear(out, headAtLeast, headAtLeast);
+    BlockDecoder decoder(data, n, content, room, out, headAtLeast, SIZE_MAX);
     HeadDecode result;
     // Failing past the end of the data may only mean that more of it is needed.
     const auto failed = [&]() {
         result.outcome = decoder.Overrun() ? HeadDecode::kNeedMore : HeadDecode::kFailed;
         return result;
     };
-    for (;;) {
-        const auto step = decoder.Next(true);
-        if (step == BlockDecoder::Step::kFailed) return failed();
-        if (step == BlockDecoder::Step::kLast) {
-            // No boundary far enough in: the whole stream was needed.
-            result.outcome = HeadDecode::kNoBoundary;
-            return result;
-        }
-        if (decoder.Produced() >= headAtLeast) break;
-    }
-    result.headLength = decoder.Produced();
-    result.boundaryBit = decoder.Position();
     // A probe that reaches the room's end goes on to the stream's end, which must come there.
-    const std::size_t stopAt = probe < room - result.headLength ? result.headLength + probe : SIZE_MAX;
+    const std::size_t stopAt = probe < room - std::min(room, headAtLeast) ? headAtLeast + probe : SIZE_MAX;
     for (;;) {
-        const auto step = decoder.Next(false, stopAt);
+        const auto step = decoder.Next(stopAt);
         if (step == BlockDecoder::Step::kFailed) return failed();
         if (step == BlockDecoder::Step::kStopped) break;
         if (step == BlockDecoder::Step::kLast) {
+            if (decoder.Keeping()) {
+                // The stream ended before the head did.
+                result.outcome = HeadDecode::kNoHead;
+                return result;
+            }
             result.ended = true;
             result.endBit = decoder.Position();
             break;
@@ -324,6 +355,8 @@ HeadDecode DecodeHead(const unsigned char* data, std::size_t n, std::size_t head
     }
     // Zeros read past the end of the data may still have decoded as content.
     if (decoder.Overrun()) return failed();
+    result.headLength = 0;
+    for (const Symbol s : out.symbols) result.headLength += Span(s);
     result.produced = decoder.Produced();
     result.outcome = HeadDecode::kDone;
     return result;

@@ -14,6 +14,7 @@
 #include "engine/zip/input_file.h"
 #include "engine/zip/scratch.h"
 #include "engine/zip/symbol_splice.h"
+#include "engine/zip/symbol_resume.h"
 #include "engine/zip/whole_part.h"
 
 namespace engine::zip::detail {
@@ -81,8 +82,7 @@ std::uint64_t WriteOriginalFrom(InputFile& file, const Entry& e, std::uint64_t b
         // Our pending low bits and the original's high bits share one byte.
         char original;
         file.ReadAt(e.dataOffset + pos, &original, 1);
-        const auto keep = static_cast<std::uint8_t>(0xFFu << residue);
-        const char shared = static_cast<char>((pending & ~keep) | (static_cast<std::uint8_t>(original) & keep));
+        const char shared = static_cast<char>(JoinedByte(pending, static_cast<std::uint8_t>(original), residue));
         out(&shared, 1);
         ++written;
         ++pos;
@@ -112,7 +112,7 @@ EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement&
         r.oldPrefixLength + kWindow >= e.uncompressedSize)
         return Recompress(source, e, r, out, reuseOriginal);
 
-    if (auto p = SpliceSymbols(*source.File(), e, r, out, kWindow, kProbe, check)) return *p;
+    if (auto p = SpliceSymbols(*source.File(), e, r, out, kProbe, check)) return *p;
     return SpliceByInflating(source, e, r, out, check);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// A large changed part written from its original's symbols: the blocks up to
-// the first boundary 32 KiB past the change are written again from the
-// original's own symbols, with the change carried over (symbol_edit.h), and
-// the original's compressed bytes follow from that boundary on. The head is
-// decoded in memory, which also gives the content past the boundary that the
-// check of the written data needs. Where anything is not as expected the
+// A large changed part written from its original's symbols: the symbols up
+// to where the original's own bits can take over again (symbol_resume.h) are
+// written again, with the change carried over (symbol_edit.h), and the
+// original's compressed bytes follow from there on. The head is decoded in
+// memory, which also gives the content past that point that the check of the
+// written data needs. Where anything is not as expected the
 // caller's general path (inflating with zlib, compressing the head afresh)
 // takes over; nothing is written then.
 #include <optional>
@@ -17,6 +17,7 @@
 #include "engine/zip/input_file.h"
 #include "engine/zip/part_encoder.h"
 #include "engine/zip/rewrite.h"
+#include "engine/zip/symbol_edit.h"
 
 namespace engine::zip::detail {
 
@@ -25,9 +26,12 @@ namespace engine::zip::detail {
 // blocks; the last one final if `final`.
 BitWriter WriteChanged(const SymbolStream& symbols, const unsigned char* old, const Replacement& r, bool final);
 
-// `window`: content before the boundary past the change; `probe`: content
-// after it that the written data is checked against.
+// The change r makes to content `old`, narrowed to the bytes that differ.
+ContentChange ChangeOf(const unsigned char* old, const Replacement& r);
+
+// `probe`: content after the junction that the written data is checked
+// against (at least as far as copies may reach back over the change).
 std::optional<EncodedPart> SpliceSymbols(InputFile& file, const Entry& e, const Replacement& r, const Sink& out,
-                                         std::uint64_t window, std::uint64_t probe, DeflateCheck* check);
+                                         std::uint64_t probe, DeflateCheck* check);
 
 }  // namespace engine::zip::detail

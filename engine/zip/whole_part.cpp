@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/zip/block_writer.h"
 #include "engine/zip/crc.h"
 #include "engine/zip/deflate_symbols.h"
 #include "engine/zip/error.h"
 #include "engine/zip/scratch.h"
+#include "engine/zip/symbol_resume.h"
 #include "engine/zip/symbol_splice.h"
 
 namespace engine::zip::detail {
@@ -23,16 +25,33 @@ std::uint32_t Crc(const char* data, std::size_t n) {
     return Crc32(0, data, n);
 }
 
-// Written again from the original's own symbols, the change carried over:
-// nullopt where that would be clearly larger than compressing afresh (the
-// original may have been compressed poorly, or the change undo much of it).
-std::optional<std::string> Reencode(const SymbolStream& symbols, const unsigned char* old, const Replacement& r,
-                                    std::uint64_t oldCompressedSize) {
-    BitWriter bits = WriteChanged(symbols, old, r, true);
-    if (bits.PendingBits()) bits.Put(0, 8 - bits.PendingBits());
-    const std::uint64_t allowed = oldCompressedSize + r.newPrefix.size() + oldCompressedSize / 64 + 64;
-    if (bits.Bytes().size() > allowed) return std::nullopt;
-    return std::move(bits.Bytes());
+// Written again from the original's own symbols (`raw`, `rawLength` bytes,
+// decoded into `old`, `oldSize` bytes), the change carried over, with the
+// original's bits taken over where they can be (symbol_resume.h): nullopt
+// where the original does not decode cleanly to its size and CRC, or where
+// the result would be clearly larger than compressing afresh (the original
+// may have been compressed poorly, or the change undo much of it).
+std::optional<std::string> Reencode(const unsigned char* raw, std::size_t rawLength, unsigned char* old,
+                                    std::size_t oldSize, std::uint32_t crc, const Replacement& r) {
+    // Symbols are kept only as far as the resume point can be; all of them only where there is none.
+    const std::size_t reach = static_cast<std::size_t>(r.oldPrefixLength) + kCopyReach;
+    SymbolStream symbols;
+    if (!DecodeSymbols(raw, rawLength, old, oldSize, symbols, reach, reach) || Crc32(0, old, oldSize) != crc)
+        return std::nullopt;
+    const ContentChange change = ChangeOf(old, r);
+    std::string written;
+    if (const std::optional<ResumePoint> p = FindResume(symbols, change)) {
+        written = WriteResumed(symbols, old, change, *p, raw, rawLength);
+    } else {
+        if (!symbols.complete && !DecodeSymbols(raw, rawLength, old, oldSize, symbols)) return std::nullopt;
+        BitWriter bits;
+        WriteBlocks(EditSymbols(symbols, old, change), true, bits);
+        if (bits.PendingBits()) bits.Put(0, 8 - bits.PendingBits());
+        written = std::move(bits.Bytes());
+    }
+    const std::uint64_t allowed = rawLength + r.newPrefix.size() + rawLength / 64 + 64;
+    if (written.size() > allowed) return std::nullopt;
+    return written;
 }
 
 }  // namespace
@@ -65,13 +84,9 @@ std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const 
     file.ReadAt(e.dataOffset, raw.data(), static_cast<std::size_t>(e.compressedSize));
     auto* const oldBytes = reinterpret_cast<unsigned char*>(content.data());
     std::optional<std::string> reencoded;
-    if (e.method == 8 && reuseSymbols) {
-        SymbolStream symbols;
-        if (DecodeSymbols(reinterpret_cast<const unsigned char*>(raw.data()), static_cast<std::size_t>(e.compressedSize),
-                          oldBytes, oldSize, symbols) &&
-            Crc(content.data(), oldSize) == e.crc32)
-            reencoded = Reencode(symbols, oldBytes, r, e.compressedSize);
-    }
+    if (e.method == 8 && reuseSymbols)
+        reencoded = Reencode(reinterpret_cast<const unsigned char*>(raw.data()), static_cast<std::size_t>(e.compressedSize),
+                             oldBytes, oldSize, e.crc32, r);
     if (!reencoded) {
         if (e.method == 0) {
             if (e.compressedSize != e.uncompressedSize) return std::nullopt;

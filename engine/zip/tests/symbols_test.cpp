@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/zip/deflate_symbols.h"
 #include "engine/zip/huffman_code.h"
 #include "engine/zip/symbol_edit.h"
+#include "engine/zip/symbol_resume.h"
 #include "support.h"
 
 namespace engine::zip::detail {
@@ -62,7 +64,7 @@ std::string Deflate(const std::string& text, const Compression& c) {
 bool Decode(const std::string& data, std::size_t size, std::string& content, SymbolStream& symbols) {
     content.assign(size + 1, '\0');
     const bool ok = DecodeSymbols(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                                  reinterpret_cast<unsigned char*>(content.data()), size, symbols);
+                                  reinterpret_cast<unsigned char*>(content.data()), size, symbols, SIZE_MAX);
     content.resize(size);
     return ok;
 }
@@ -130,6 +132,17 @@ std::string Apply(const std::string& old, const ContentChange& change) {
     return old.substr(0, change.from) + std::string(change.inserted) + old.substr(change.to);
 }
 
+// The stream with the change written from its symbols, going on with the
+// original's own bits where it can (nullopt where it cannot).
+std::optional<std::string> Resumed(const std::string& packed, const SymbolStream& symbols, const std::string& old,
+                                   const ContentChange& change, ResumePoint* where = nullptr) {
+    const std::optional<ResumePoint> p = FindResume(symbols, change);
+    if (!p) return std::nullopt;
+    if (where) *where = *p;
+    return WriteResumed(symbols, reinterpret_cast<const unsigned char*>(old.data()), change, *p,
+                        reinterpret_cast<const unsigned char*>(packed.data()), packed.size());
+}
+
 TEST(Symbols, ChangesAnywhereAreCarriedOver) {
     const std::string sheet = SheetXml(1500);
     const std::size_t views = sheet.find("<sheetViews>");
@@ -155,6 +168,7 @@ TEST(Symbols, ChangesAnywhereAreCarriedOver) {
         // The new bytes repeat what copies after them referred to: distances of exactly 32768 and beyond.
         {"grown by almost the window", views, viewsEnd, std::string(32700, 'q')},
     };
+    std::size_t resumedCount = 0;
     for (const Compression& c : kCompressions) {
         const std::string packed = Deflate(sheet, c);
         std::string old;
@@ -165,8 +179,15 @@ TEST(Symbols, ChangesAnywhereAreCarriedOver) {
             const ContentChange change{k.from, k.to, k.inserted};
             const SymbolStream edited = EditSymbols(symbols, reinterpret_cast<const unsigned char*>(old.data()), change);
             EXPECT_EQ(InflateRaw(Write(edited)), Apply(sheet, change));
+            const std::optional<std::string> resumed = Resumed(packed, symbols, old, change);
+            if (resumed) {
+                EXPECT_EQ(InflateRaw(*resumed), Apply(sheet, change));
+                ++resumedCount;
+            }
         }
     }
+    // Resumed everywhere but where the change reaches the end, or the stream is stored blocks only.
+    EXPECT_GE(resumedCount, (std::size(kCompressions) - 1) * (std::size(cases) - 3));
 }
 
 // Random changes of random streams (one seed, so a failure repeats).
@@ -188,7 +209,64 @@ TEST(Symbols, RandomChangesAreCarriedOver) {
         const ContentChange change{from, to, inserted};
         ASSERT_EQ(InflateRaw(Write(EditSymbols(symbols, reinterpret_cast<const unsigned char*>(old.data()), change))),
                   Apply(text, change));
+        if (const std::optional<std::string> resumed = Resumed(packed, symbols, old, change))
+            ASSERT_EQ(InflateRaw(*resumed), Apply(text, change)) << "resumed";
     }
+}
+
+// The original's bits are taken over from the first symbol after which no
+// copy reaches back over the change: right after it where nothing does, past
+// the last copy of the changed bytes where one does, and never before the
+// next block inside a stored one.
+TEST(Symbols, TheOriginalsBitsAreTakenOverWhereNoCopyReachesBack) {
+    const std::string marked = "<marked id=\"0123456789abcdef\" what=\"a string found once before and once after\"/>";
+    const std::string filler = SheetXml(400);  // repeats itself: its copies stay within it
+    const std::string text = marked + filler + marked + filler;
+    const std::size_t second = marked.size() + filler.size();
+    const std::string sheet = SheetXml(2000);
+    struct Case {
+        const char* name;
+        const std::string& text;
+        ContentChange change;
+        std::optional<std::size_t> resumeFrom, resumeBefore;  // none: all written again
+    };
+    const Case cases[] = {
+        {"the marked string, copied later", text, {20, 30, "0"}, second + 30, second + marked.size() + 300},
+        // Later rows copy from rows before the change: at most as far as a copy reaches.
+        {"rows amid rows", sheet, {50000, 50010, "<x/>"}, 50010, 50010 + kCopyReach + 258},
+        {"views near the start", sheet, {300, 320, ""}, 320, 2000},
+        // Copies from the first filler into the second reach over the change: their distances change.
+        {"the filler's copy, shorter", text, {text.size() - 5000, text.size() - 4990, "<x/>"}, std::nullopt, std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string packed = Deflate(k.text, kCompressions[0]);
+        std::string old;
+        SymbolStream symbols;
+        ASSERT_TRUE(Decode(packed, k.text.size(), old, symbols));
+        ResumePoint p;
+        const std::optional<std::string> resumed = Resumed(packed, symbols, old, k.change, &p);
+        ASSERT_EQ(resumed.has_value(), k.resumeFrom.has_value());
+        if (!resumed) continue;
+        EXPECT_EQ(InflateRaw(*resumed), Apply(k.text, k.change));
+        EXPECT_GE(p.at, *k.resumeFrom);
+        EXPECT_LT(p.at, *k.resumeBefore);
+        EXPECT_LT(p.headerBit, p.headerEnd);  // mid-block: the block's header copied
+    }
+
+    // Stored blocks: taken over from the next block's start, or not at all in the last.
+    const std::string stored = Deflate(text, {"stored, in pieces", 0, Z_DEFAULT_STRATEGY, 10000});
+    std::string old;
+    SymbolStream symbols;
+    ASSERT_TRUE(Decode(stored, text.size(), old, symbols));
+    ResumePoint p;
+    const ContentChange early{100, 110, "y"};
+    const std::optional<std::string> resumed = Resumed(stored, symbols, old, early, &p);
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(InflateRaw(*resumed), Apply(text, early));
+    EXPECT_EQ(p.headerBit, p.headerEnd);
+    EXPECT_EQ(p.at % 10000, 0u);
+    EXPECT_FALSE(Resumed(stored, symbols, old, {text.size() - 10, text.size() - 5, ""}));
 }
 
 TEST(Symbols, TheChangeIsNarrowedToTheBytesThatDiffer) {
