@@ -13,7 +13,7 @@ namespace cli {
 int RunBatch(const Arguments& arguments, const automation::Registry& servers, std::ostream& out, std::ostream& err) {
     ConsoleDialogs dialogs(out, err);
 
-    listing::FileList list;
+    listing::FileList list{listing::FileList::Unread{}};
     try {
         // The window would list a file's whole folder and run over all of it;
         // on a command line that would touch far more than was named.

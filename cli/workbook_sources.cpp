@@ -34,7 +34,7 @@ std::vector<std::string> FolderWorkbooks(const std::string& folder, bool recursi
     // The window would list a file's whole folder and run over all of it;
     // on a command line that would touch far more than was named.
     if (listing::IsExistingFile(folder)) throw platform::Error("'" + folder + "' はフォルダではありません");
-    listing::FileList list;
+    listing::FileList list{listing::FileList::Unread{}};
     list.ApplyFilePath(folder);
     std::vector<std::string> paths;
     AddListed(list, paths);

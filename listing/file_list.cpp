@@ -16,7 +16,10 @@ FileList::FileList() : directory_(CurrentFolder()) {
     } catch (const platform::Error&) {
         // Start-up must not fail on an unreadable working directory.
     }
+    read_ = true;
 }
+
+FileList::FileList(Unread) : directory_(CurrentFolder()) {}
 
 std::string FileList::Directory() const { return directory_; }
 int FileList::Count() const { return static_cast<int>(items_.size()); }
@@ -47,6 +50,7 @@ int FileList::Find(const std::vector<std::string>& items, const std::string& nam
 
 void FileList::Update() {
     std::vector<std::string> items = Read(directory_, mask_);
+    read_ = true;
     const std::string selected = itemIndex_ >= 0 ? items_[static_cast<std::size_t>(itemIndex_)] : std::string();
     items_ = std::move(items);
     itemIndex_ = selected.empty() ? -1 : Find(items_, selected);
@@ -75,7 +79,7 @@ void FileList::ApplyFilePath(const std::string& text) {
             ChangeFolder(path.last, platform::ExcludeTrailingPathDelimiter(text));
         folder = CurrentFolder();
 
-        if (!SameFileName(folder, directory_) || mask != mask_) {
+        if (!read_ || !SameFileName(folder, directory_) || mask != mask_) {
             items = Read(folder, mask);
             read = true;
         } else {
@@ -100,6 +104,7 @@ void FileList::ApplyFilePath(const std::string& text) {
         directory_ = folder;
         mask_ = mask;
         items_ = std::move(items);
+        read_ = true;
         itemIndex_ = -1;
     }
     if (!fileName.empty()) itemIndex_ = Find(items_, fileName);

@@ -19,6 +19,10 @@ public:
     // once. A folder that cannot be read leaves the list empty; the next
     // Update reports why.
     FileList();
+    // The same, but the current directory is not read until it is asked
+    // for: for a caller that goes straight on to another folder.
+    struct Unread {};
+    explicit FileList(Unread);
 
     // The listed folder as the system reports it after changing into it: no
     // trailing delimiter except for the root ("/"; on Windows "C:\"). The
@@ -60,6 +64,7 @@ private:
     std::string directory_;
     std::string mask_ = "*.xls*";
     std::vector<std::string> items_;
+    bool read_ = false;  // items_ is directory_'s
     int itemIndex_ = -1;
     std::function<void()> onChanged_;
 };

@@ -257,6 +257,23 @@ TEST_F(FileListTest, ReadsOnlyWhenFolderOrMaskReallyChange) {
     EXPECT_EQ(changes, 2);
 }
 
+// tidybook-batch goes straight on to the folder it was given: the working
+// directory is not read first, and is read once it is the folder asked for.
+TEST_F(FileListTest, AnUnreadListReadsTheFolderItIsGivenFirst) {
+    root.File("a.xlsx");
+    root.File("sub/s.xlsx");
+    for (const std::string& given : {std::string("."), root.Path(), std::string("*.xls*"), std::string("sub")}) {
+        FileList list{FileList::Unread{}};
+        EXPECT_EQ(list.Directory(), root.Path());
+        EXPECT_EQ(list.Count(), 0);
+        int changes = 0;
+        list.SetChanged([&] { ++changes; });
+        list.ApplyFilePath(given);
+        EXPECT_EQ(list.Items(), given == "sub" ? Names{"s.xlsx"} : Names{"a.xlsx"}) << given;
+        EXPECT_EQ(changes, 1) << given;
+    }
+}
+
 TEST_F(FileListTest, UpdatePicksUpChangesAndKeepsTheSelection) {
     root.File("b.xlsx");
     root.File("d.xlsx");
