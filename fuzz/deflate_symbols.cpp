@@ -89,16 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = reference.substr(0, from) + inserted + reference.substr(to);
     if (changed != expected) std::abort();
 
-    // The same change written going on with the original's own bits, from
-    // symbols kept only as far as that point can be.
+    // The same change written going on with the original's own bits past it.
     const ContentChange narrowed = NarrowChange(reference.substr(from, to - from), inserted, from);
-    SymbolStream kept;
-    content.resize(reference.size() + 1);
-    if (!DecodeSymbols(stream, n, content.data(), reference.size(), kept, narrowed.to + kCopyReach, narrowed.to + kCopyReach))
-        std::abort();  // it decoded whole above
-    const std::optional<ResumePoint> p = FindResume(kept, narrowed);
-    if (!p) return 0;
-    const std::string resumed = WriteResumed(kept, content.data(), narrowed, *p, stream, n);
+    const ResumeSearch resume = FindResume(stream, n, narrowed.to);
+    if (resume.outcome == ResumeSearch::kNone) return 0;
+    if (resume.outcome != ResumeSearch::kFound || resume.point.at > reference.size()) std::abort();  // it decoded whole above
+    SymbolStream head;
+    const HeadDecode decoded = DecodeHead(stream, n, resume.point.at, 0, content.data(), reference.size(), head);
+    if (decoded.outcome != HeadDecode::kDone || decoded.headLength != resume.point.at) std::abort();
+    const std::string resumed = WriteResumed(head, content.data(), narrowed, resume.point, stream, n);
     std::string again;
     if (!Inflate(reinterpret_cast<const unsigned char*>(resumed.data()), resumed.size(), again)) {
         if (expected.size() <= kMaxContent) std::abort();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "engine/zip/deflate_tables.h"
 
@@ -190,15 +191,24 @@ bool DynamicCodes(BitReader& in, LiteralDecoder& literals, DistanceDecoder& dist
     return literals.Build(lengths.data(), literalCount) && distances.Build(lengths.data() + literalCount, distanceCount);
 }
 
-// Decodes block by block into `content` (room for `room` bytes), keeping
-// the symbols (and where each block starts) up to the first that starts at
-// `keepUntil` or later, and the bits of those up to the first that starts
-// at `markUntil` or later.
+// Decodes block by block into `content` (room for `room` bytes; none: the
+// content is only counted), keeping the symbols that start before
+// `keepUntil`. While tracking (Track), it also looks for where the
+// original's bits can be taken over again after a change ending at `from`.
 class BlockDecoder {
 public:
     BlockDecoder(const unsigned char* data, std::size_t n, unsigned char* content, std::size_t room, SymbolStream& out,
-                 std::size_t keepUntil, std::size_t markUntil)
-        : in_(data, n), content_(content), room_(room), out_(out), keepUntil_(keepUntil), markUntil_(markUntil) {}
+                 std::size_t keepUntil)
+        : in_(data, n), content_(content), room_(room), out_(out), keepUntil_(keepUntil), keeping_(keepUntil > 0) {}
+
+    // From here on, looks for the resume point after content `from`: it
+    // stops (kStopped) at the first symbol or block kCopyReach past it.
+    void Track(std::size_t from) {
+        tracking_ = true;
+        from_ = from;
+        until_ = from + kCopyReach;
+    }
+    const std::optional<ResumePoint>& Candidate() const { return candidate_; }
 
     enum class Step { kBlock, kLast, kStopped, kFailed };
 
@@ -212,28 +222,42 @@ public:
             in_.AlignToByte();
             const std::uint32_t length = in_.Take(16);
             if ((in_.Take(16) ^ 0xFFFFu) != length || length > room_ - produced_) return Step::kFailed;
-            StartBlock(header, true);
+            StartBlock(header);
+            // Its bytes are no symbols: taken over only from the block's start.
+            if (tracking_ && produced_ >= from_) {
+                if (!candidate_) candidate_ = BlockStart();
+                if (produced_ >= until_) return Step::kStopped;
+            }
             for (std::uint32_t i = 0; i < length; ++i) {
-                const std::uint64_t at = marking_ ? in_.Position() : 0;
                 const auto byte = static_cast<unsigned char>(in_.Take(8));
-                Kept(Literal(byte), at);
-                content_[produced_++] = byte;
+                Kept(Literal(byte));
+                if (content_) content_[produced_] = byte;
+                ++produced_;
             }
         } else {
             if (type == 3 || !(type == 1 ? FixedCodes(literals_, distances_) : DynamicCodes(in_, literals_, distances_)))
                 return Step::kFailed;
-            StartBlock(header, false);
-            for (;;) {
+            StartBlock(header);
+            for (bool first = true;; first = false) {
                 if (produced_ >= stopAt && !keeping_) return Step::kStopped;
                 // 15 + 5 + 15 + 13 bits at most per symbol: one fill.
                 in_.Fill();
-                const std::uint64_t at = marking_ ? in_.Position() : 0;
+                // Where this symbol would be taken over from, if it can be.
+                const bool tracked = tracking_ && produced_ >= from_;
+                std::optional<ResumePoint> here;
+                if (tracked && !candidate_)
+                    here = first ? BlockStart() : ResumePoint{produced_, block_.header, block_.symbols, in_.Position()};
                 const int symbol = literals_.Decode(in_);
                 if (symbol < 0) return Step::kFailed;
                 if (symbol < 256) {
                     if (produced_ == room_) return Step::kFailed;
-                    Kept(Literal(static_cast<unsigned char>(symbol)), at);
-                    content_[produced_++] = static_cast<unsigned char>(symbol);
+                    if (tracked) {
+                        if (!candidate_) candidate_ = here;
+                        if (produced_ >= until_) return Step::kStopped;
+                    }
+                    Kept(Literal(static_cast<unsigned char>(symbol)));
+                    if (content_) content_[produced_] = static_cast<unsigned char>(symbol);
+                    ++produced_;
                     continue;
                 }
                 if (symbol == 256) break;
@@ -245,19 +269,34 @@ public:
                 const DistanceCode& dc = kDistanceCodes[d];
                 const unsigned distance = dc.base + in_.Take(dc.extra);
                 if (distance > produced_ || length > room_ - produced_) return Step::kFailed;
-                Kept(Copy(length, distance), at);
-                unsigned char* to = content_ + produced_;
-                const unsigned char* from = to - distance;
-                if (distance >= length) {
-                    std::memcpy(to, from, length);
-                } else {
-                    for (unsigned k = 0; k < length; ++k) to[k] = from[k];  // overlapping: a run
+                if (tracked) {
+                    if (produced_ >= until_) {
+                        if (!candidate_) candidate_ = here;
+                        return Step::kStopped;
+                    }
+                    // A copy from before the change's end: its distance changes with the change.
+                    if (produced_ - distance < from_) {
+                        candidate_.reset();
+                    } else if (!candidate_) {
+                        candidate_ = here;
+                    }
+                }
+                Kept(Copy(length, distance));
+                if (content_) {
+                    unsigned char* to = content_ + produced_;
+                    const unsigned char* source = to - distance;
+                    if (distance >= length) {
+                        std::memcpy(to, source, length);
+                    } else {
+                        for (unsigned k = 0; k < length; ++k) to[k] = source[k];  // overlapping: a run
+                    }
                 }
                 produced_ += length;
             }
         }
         if (in_.Overrun()) return Step::kFailed;
         if (keeping_) out_.blockEnds.push_back(out_.symbols.size());
+        open_ = false;
         return last ? Step::kLast : Step::kBlock;
     }
 
@@ -267,25 +306,32 @@ public:
     bool Overrun() const { return in_.Overrun(); }
 
 private:
-    void StartBlock(std::uint64_t header, bool stored) {
-        if (keeping_) out_.blockBits.push_back({header, in_.Position(), stored});
+    void StartBlock(std::uint64_t header) {
+        block_ = {header, in_.Position()};
+        if (keeping_ && produced_ >= keepUntil_) Stop();
+        open_ = keeping_;
     }
-    // A symbol that starts at bit `at`, before its content is added. The
-    // first one from keepUntil (markUntil) on is the last kept (marked).
-    [[gnu::always_inline]] void Kept(Symbol s, std::uint64_t at) {
+    // The whole block from its header, taken over.
+    ResumePoint BlockStart() const { return {produced_, block_.header, block_.header, block_.header}; }
+    // A symbol starting at the content so far.
+    [[gnu::always_inline]] void Kept(Symbol s) {
         if (!keeping_) return;
-        if (marking_) {
-            out_.symbolBits.push_back(at);
-            marking_ = produced_ < markUntil_;
+        if (produced_ >= keepUntil_) {
+            Stop();
+            return;
         }
         out_.symbols.push_back(s);
-        if (produced_ >= keepUntil_) Stop();
     }
     // The symbols so far end the last block kept, whether it ended or not.
     void Stop() {
-        keeping_ = marking_ = false;
-        out_.blockEnds.push_back(out_.symbols.size());
+        keeping_ = false;
+        if (open_) out_.blockEnds.push_back(out_.symbols.size());
+        open_ = false;
     }
+
+    struct Bits {
+        std::uint64_t header = 0, symbols = 0;
+    };
 
     BitReader in_;
     LiteralDecoder literals_;
@@ -294,42 +340,60 @@ private:
     std::size_t room_;
     std::size_t produced_ = 0;
     SymbolStream& out_;
-    std::size_t keepUntil_, markUntil_;
-    bool keeping_ = true, marking_ = markUntil_ > 0;
+    std::size_t keepUntil_;
+    bool keeping_;
+    bool open_ = false;  // a block being kept
+    Bits block_;
+    bool tracking_ = false;
+    std::size_t from_ = 0, until_ = 0;
+    std::optional<ResumePoint> candidate_;
 };
 
-// Room for the symbols of `kept` bytes of content, the bits of `marked`.
-void Clear(SymbolStream& out, std::size_t kept, std::size_t marked) {
+void Clear(SymbolStream& out, std::size_t kept) {
     out.symbols.clear();
     out.blockEnds.clear();
-    out.blockBits.clear();
-    out.symbolBits.clear();
-    out.complete = false;
-    // XML averages more than 3 bytes a symbol.
-    out.symbols.reserve(kept / 3 + 16);
-    out.symbolBits.reserve(std::min(kept, marked) / 3 + 16);
+    out.symbols.reserve(kept / 3 + 16);  // XML averages more than 3 bytes a symbol
 }
 
 }  // namespace
 
 bool DecodeSymbols(const unsigned char* data, std::size_t n, unsigned char* content, std::size_t size,
-                   SymbolStream& out, std::size_t markUntil, std::size_t keepUntil) {
-    Clear(out, std::min(size, keepUntil), markUntil);
-    BlockDecoder decoder(data, n, content, size, out, keepUntil, markUntil);
+                   SymbolStream& out) {
+    Clear(out, size);
+    BlockDecoder decoder(data, n, content, size, out, SIZE_MAX);
     for (;;) {
         const auto step = decoder.Next();
         if (step == BlockDecoder::Step::kFailed) return false;
         if (step == BlockDecoder::Step::kLast) break;
     }
-    out.complete = decoder.Keeping();
     // The stream must end in its last byte, having given exactly `size` bytes.
     return decoder.Produced() == size && (decoder.Position() + 7) / 8 == n;
 }
 
-HeadDecode DecodeHead(const unsigned char* data, std::size_t n, std::size_t headAtLeast, std::size_t probe,
+ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t changeEnd) {
+    SymbolStream none;
+    BlockDecoder decoder(data, n, nullptr, SIZE_MAX, none, 0);
+    decoder.Track(changeEnd);
+    ResumeSearch result;
+    for (;;) {
+        const auto step = decoder.Next();
+        // Failing, or stopping, past the end of the data may only mean that more of it is needed.
+        if (decoder.Overrun()) {
+            result.outcome = ResumeSearch::kNeedMore;
+            return result;
+        }
+        if (step == BlockDecoder::Step::kFailed) return result;
+        if (step == BlockDecoder::Step::kStopped || step == BlockDecoder::Step::kLast) break;
+    }
+    result.outcome = decoder.Candidate() ? ResumeSearch::kFound : ResumeSearch::kNone;
+    if (decoder.Candidate()) result.point = *decoder.Candidate();
+    return result;
+}
+
+HeadDecode DecodeHead(const unsigned char* data, std::size_t n, std::size_t head, std::size_t probe,
                       unsigned char* content, std::size_t room, SymbolStream& out) {
-    Clear(out, headAtLeast, headAtLeast);
-    BlockDecoder decoder(data, n, content, room, out, headAtLeast, SIZE_MAX);
+    Clear(out, head);
+    BlockDecoder decoder(data, n, content, room, out, head);
     HeadDecode result;
     // Failing past the end of the data may only mean that more of it is needed.
     const auto failed = [&]() {
@@ -337,7 +401,7 @@ HeadDecode DecodeHead(const unsigned char* data, std::size_t n, std::size_t head
         return result;
     };
     // A probe that reaches the room's end goes on to the stream's end, which must come there.
-    const std::size_t stopAt = probe < room - std::min(room, headAtLeast) ? headAtLeast + probe : SIZE_MAX;
+    const std::size_t stopAt = probe < room - std::min(room, head) ? head + probe : SIZE_MAX;
     for (;;) {
         const auto step = decoder.Next(stopAt);
         if (step == BlockDecoder::Step::kFailed) return failed();

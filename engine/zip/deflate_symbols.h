@@ -6,7 +6,6 @@
 // inflating it, with the original's compression.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 namespace engine::zip::detail {
@@ -25,41 +24,49 @@ inline Symbol Copy(unsigned length, unsigned distance) {
 // Content bytes a symbol stands for.
 inline unsigned Span(Symbol s) { return s.distance ? s.length : 1u; }
 
-// Where a block's bits are in the stream it was decoded from: its header
-// (for a stored block, through LEN and NLEN) and its first symbol.
-struct BlockBits {
-    std::uint64_t header = 0;
-    std::uint64_t symbols = 0;
-    bool stored = false;
-};
-
 // The symbols of a stream, and where its blocks end (indices into symbols).
-// Decoded from a stream, also where each block's bits start and where each
-// of the first symbolBits.size() symbols does.
 struct SymbolStream {
     std::vector<Symbol> symbols;
     std::vector<std::size_t> blockEnds;
-    std::vector<BlockBits> blockBits;
-    std::vector<std::uint64_t> symbolBits;
-    bool complete = false;  // all of the stream's symbols
 };
 
 // Decodes a complete raw deflate stream of `n` bytes that must give exactly
-// `size` bytes of content, into `content` (room for `size` bytes) and `out`:
-// its symbols up to the first that starts at content `keepUntil` or later
-// (all by default), and the bits of those up to the first that starts at
-// `markUntil` or later (none for 0).
+// `size` bytes of content, into `content` (room for `size` bytes) and `out`.
 // False where the data is damaged, refers before its start, gives other than
 // `size` bytes, or does not end within its last byte: nothing in it is
 // trusted, so any failure simply leaves the part to the general path.
 bool DecodeSymbols(const unsigned char* data, std::size_t n, unsigned char* content, std::size_t size,
-                   SymbolStream& out, std::size_t markUntil = 0, std::size_t keepUntil = SIZE_MAX);
+                   SymbolStream& out);
+
+// Content past a change that copies after it may still reach back over.
+inline constexpr std::size_t kCopyReach = 32 * 1024;
+
+// Where, after a change, a stream written again can go on with the
+// original's own bits (see symbol_resume.h): at a symbol, under its block's
+// Huffman codes, or at a block's start.
+struct ResumePoint {
+    std::size_t at = 0;           // content before it, in the old content
+    std::uint64_t headerBit = 0;  // its block's header in the original, copied: [headerBit, headerEnd)
+    std::uint64_t headerEnd = 0;  // (empty at a block's start: the block is taken over whole)
+    std::uint64_t bit = 0;        // where the original's bits are taken over from
+};
+
+// The first symbol at or after content `changeEnd` after which no copy
+// reaches back before changeEnd, found by decoding the stream (without its
+// content) until kCopyReach past changeEnd, after which no copy can. Inside a
+// stored block, its bytes being no symbols, the point moves to the next
+// block. kNone where no symbol is left as it was; kNeedMore where the data
+// given ran out first.
+struct ResumeSearch {
+    enum Outcome { kFound, kNone, kNeedMore, kFailed } outcome = kFailed;
+    ResumePoint point;
+};
+ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t changeEnd);
 
 // The start of a stream, for continuing with its original bits: the symbols
-// (with their bits) up to the first that starts `headAtLeast` bytes or more
-// into the content, then content only, `probe` bytes past headAtLeast or to
-// the end. `content`
-// has room for `room` bytes. The last block in `out` may be cut short.
+// that start before content `head`, then content only, `probe` bytes past
+// `head` or to the end. `content` has room for `room` bytes. The last block
+// in `out` may be cut short.
 struct HeadDecode {
     enum Outcome {
         kDone,
@@ -68,11 +75,11 @@ struct HeadDecode {
         kFailed,    // damaged, or more content than room
     } outcome = kFailed;
     std::size_t headLength = 0;  // content the symbols stand for
-    std::size_t produced = 0;    // content decoded in all: headLength + probe, or less at the end
+    std::size_t produced = 0;    // content decoded in all: head + probe, or less at the end
     bool ended = false;          // the final block ended within it
     std::uint64_t endBit = 0;    // where, when ended
 };
-HeadDecode DecodeHead(const unsigned char* data, std::size_t n, std::size_t headAtLeast, std::size_t probe,
+HeadDecode DecodeHead(const unsigned char* data, std::size_t n, std::size_t head, std::size_t probe,
                       unsigned char* content, std::size_t room, SymbolStream& out);
 
 }  // namespace engine::zip::detail

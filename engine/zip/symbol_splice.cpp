@@ -19,7 +19,6 @@ namespace {
 // each (and its symbols), as a small part is: a longer one streams instead.
 constexpr std::uint64_t kHeadLimit = kWholePartLimit;
 constexpr std::size_t kFirstRead = 128 * 1024;
-constexpr std::size_t kMaxCopy = 258;
 
 }  // namespace
 
@@ -34,41 +33,49 @@ ContentChange ChangeOf(const unsigned char* old, const Replacement& r) {
                         r.newPrefix, 0);
 }
 
+std::uint32_t NewHeadCrc(const unsigned char* old, const Replacement& r, std::size_t at) {
+    const std::uint32_t prefix = Crc32(0, r.newPrefix.data(), r.newPrefix.size());
+    return Crc32(prefix, old + r.oldPrefixLength, at - static_cast<std::size_t>(r.oldPrefixLength));
+}
+
 std::optional<EncodedPart> SpliceSymbols(InputFile& file, const Entry& e, const Replacement& r, const Sink& out,
                                          std::uint64_t probe, DeflateCheck* check) {
     if (e.method != 8 || r.oldPrefixLength > e.uncompressedSize) return std::nullopt;
     const auto room = static_cast<std::size_t>(std::min(e.uncompressedSize, kHeadLimit));
     const auto readLimit = static_cast<std::size_t>(std::min(e.compressedSize, kHeadLimit));
 
-    // Read more of the original's compressed bytes until the head and the
-    // probe decode. The head's symbols go to the first out of every copy's
-    // reach from the change, the probe a longest copy further than asked, so
-    // that it can start at any resume point.
-    const std::size_t headAtLeast = static_cast<std::size_t>(r.oldPrefixLength) + kCopyReach;
+    // Read more of the original's compressed bytes until the resume point
+    // is found and the head before it and the probe past it decode. The
+    // probe reaches at least as far as a copy can reach back over the change.
+    const auto probeWanted = static_cast<std::size_t>(std::max<std::uint64_t>(probe, kCopyReach));
     ScratchBuffer content(room + 1);
     auto* const old = reinterpret_cast<unsigned char*>(content.data());
     SymbolStream symbols;
+    ResumeSearch resume;
     HeadDecode head;
     std::size_t have = std::min(readLimit, kFirstRead);
     std::optional<ScratchBuffer> raw;
     for (;;) {
         raw.emplace(have + 1);
         file.ReadAt(e.dataOffset, raw->data(), have);
-        head = DecodeHead(reinterpret_cast<const unsigned char*>(raw->data()), have, headAtLeast,
-                          static_cast<std::size_t>(probe) + kMaxCopy, old, room, symbols);
-        if (head.outcome != HeadDecode::kNeedMore || have == readLimit) break;
+        const auto* const data = reinterpret_cast<const unsigned char*>(raw->data());
+        resume = FindResume(data, have, static_cast<std::size_t>(r.oldPrefixLength));
+        if (resume.outcome == ResumeSearch::kFound) {
+            head = DecodeHead(data, have, resume.point.at, probeWanted, old, room, symbols);
+            if (head.outcome != HeadDecode::kNeedMore) break;
+        } else if (resume.outcome != ResumeSearch::kNeedMore) {
+            return std::nullopt;
+        }
+        if (have == readLimit) return std::nullopt;
         have = std::min(readLimit, have * 4);
     }
-    if (head.outcome != HeadDecode::kDone || head.produced > e.uncompressedSize) return std::nullopt;
+    const std::size_t cutAt = resume.point.at;
+    if (head.outcome != HeadDecode::kDone || head.headLength != cutAt || head.produced > e.uncompressedSize)
+        return std::nullopt;
     const ContentChange change = ChangeOf(old, r);
-    const std::optional<ResumePoint> resume = FindResume(symbols, change);
-    if (!resume) return std::nullopt;
-    const std::size_t cutAt = resume->at;
 
     const std::uint64_t restLength = e.uncompressedSize - cutAt;
-    // Checked past the junction at least as far as a copy can reach back over the change.
-    const std::uint64_t probeLength =
-        std::min<std::uint64_t>(std::max<std::uint64_t>(probe, change.to + kCopyReach - cutAt), restLength);
+    const std::uint64_t probeLength = std::min<std::uint64_t>(probeWanted, restLength);
     if (head.produced < cutAt + probeLength) return std::nullopt;
     const std::uint32_t oldHeadCrc = Crc32(0, old, cutAt);
     const std::uint32_t probeCrc = Crc32(0, old + cutAt, static_cast<std::size_t>(probeLength));
@@ -80,13 +87,11 @@ std::optional<EncodedPart> SpliceSymbols(InputFile& file, const Entry& e, const 
     }
 
     // The new head: the new prefix, and the old content after it up to the resume point.
-    const std::size_t newHeadLength = cutAt + change.inserted.size() - (change.to - change.from);
-    std::uint32_t newHeadCrc = Crc32(0, r.newPrefix.data(), std::min<std::size_t>(newHeadLength, r.newPrefix.size()));
-    if (cutAt > r.oldPrefixLength)
-        newHeadCrc = Crc32(newHeadCrc, old + r.oldPrefixLength, static_cast<std::size_t>(cutAt - r.oldPrefixLength));
+    const std::size_t newHeadLength = cutAt + r.newPrefix.size() - static_cast<std::size_t>(r.oldPrefixLength);
+    const std::uint32_t newHeadCrc = NewHeadCrc(old, r, cutAt);
     BitWriter bits;
     const std::uint64_t junctionBit =
-        WriteHead(symbols, old, change, *resume, reinterpret_cast<const unsigned char*>(raw->data()), bits);
+        WriteHead(symbols, old, change, resume.point, reinterpret_cast<const unsigned char*>(raw->data()), bits);
 
     // The bytes before the junction's go first: the check is told of the
     // junction before the byte it falls in.
@@ -97,7 +102,7 @@ std::optional<EncodedPart> SpliceSymbols(InputFile& file, const Entry& e, const 
     if (check) check->ExpectJunction(junction);
     out(whole.data() + before, whole.size() - before);
     std::uint64_t written = whole.size();
-    written += WriteOriginalFrom(file, e, resume->bit, bits.PendingValue(), out);
+    written += WriteOriginalFrom(file, e, resume.point.bit, bits.PendingValue(), out);
 
     // CRC of the reused tail from the whole one and the head's: no need to inflate it.
     const std::uint32_t restCrc = CrcOfTail(e.crc32, oldHeadCrc, restLength);
@@ -107,7 +112,7 @@ std::optional<EncodedPart> SpliceSymbols(InputFile& file, const Entry& e, const 
     p.uncompressedSize = newHeadLength + restLength;
     p.spliced = true;
     p.reencoded = true;
-    p.boundaryBit = resume->bit;
+    p.boundaryBit = resume.point.bit;
     p.junction = junction;
     return p;
 }

@@ -29,6 +29,10 @@ BitWriter WriteChanged(const SymbolStream& symbols, const unsigned char* old, co
 // The change r makes to content `old`, narrowed to the bytes that differ.
 ContentChange ChangeOf(const unsigned char* old, const Replacement& r);
 
+// CRC of the new content before resume point `at` (at or past the old
+// prefix): the new prefix, then the old content after the old prefix.
+std::uint32_t NewHeadCrc(const unsigned char* old, const Replacement& r, std::size_t at);
+
 // `probe`: content after the junction that the written data is checked
 // against (at least as far as copies may reach back over the change).
 std::optional<EncodedPart> SpliceSymbols(InputFile& file, const Entry& e, const Replacement& r, const Sink& out,

@@ -7,6 +7,7 @@
 
 #include "engine/zip/block_writer.h"
 #include "engine/zip/crc.h"
+#include "engine/zip/crc_algebra.h"
 #include "engine/zip/deflate_symbols.h"
 #include "engine/zip/error.h"
 #include "engine/zip/scratch.h"
@@ -25,33 +26,43 @@ std::uint32_t Crc(const char* data, std::size_t n) {
     return Crc32(0, data, n);
 }
 
-// Written again from the original's own symbols (`raw`, `rawLength` bytes,
-// decoded into `old`, `oldSize` bytes), the change carried over, with the
-// original's bits taken over where they can be (symbol_resume.h): nullopt
-// where the original does not decode cleanly to its size and CRC, or where
-// the result would be clearly larger than compressing afresh (the original
-// may have been compressed poorly, or the change undo much of it).
+// Written again from the original's symbols before the resume point, the
+// change carried over, then the original's own bits (symbol_resume.h). The
+// content is decoded only up to that point and the CRC of the rest taken
+// from the stored one: the check of what was written inflates it whole, and
+// a save whose part does not match is made again without reuse, which
+// checks the original as it goes. nullopt where there is no resume point or
+// the result would be clearly larger than compressing afresh.
+std::optional<WholePart> ResumeWhole(const unsigned char* raw, std::size_t rawLength, const Entry& e,
+                                     const Replacement& r, unsigned char* old, std::size_t room, const Sink& out) {
+    const ResumeSearch resume = FindResume(raw, rawLength, static_cast<std::size_t>(r.oldPrefixLength));
+    if (resume.outcome != ResumeSearch::kFound) return std::nullopt;
+    const std::size_t at = resume.point.at;
+    SymbolStream symbols;
+    const HeadDecode head = DecodeHead(raw, rawLength, at, 0, old, room, symbols);
+    if (head.outcome != HeadDecode::kDone || head.headLength != at || at > e.uncompressedSize) return std::nullopt;
+
+    const std::string written = WriteResumed(symbols, old, ChangeOf(old, r), resume.point, raw, rawLength);
+    if (written.size() > rawLength + r.newPrefix.size() + rawLength / 64 + 64) return std::nullopt;
+    const std::uint64_t rest = e.uncompressedSize - at;
+    const std::uint32_t restCrc = CrcOfTail(e.crc32, Crc32(0, old, at), rest);
+    out(written.data(), written.size());
+    return WholePart{CrcOfJoined(NewHeadCrc(old, r, at), restCrc, rest), written.size(),
+                     r.newPrefix.size() + (e.uncompressedSize - r.oldPrefixLength), true};
+}
+
+// Written again from all of the original's symbols, the change carried over:
+// nullopt where the original does not decode cleanly to its size and CRC,
+// or where the result would be clearly larger than compressing afresh (the
+// original may have been compressed poorly, or the change undo much of it).
 std::optional<std::string> Reencode(const unsigned char* raw, std::size_t rawLength, unsigned char* old,
                                     std::size_t oldSize, std::uint32_t crc, const Replacement& r) {
-    // Symbols are kept only as far as the resume point can be; all of them only where there is none.
-    const std::size_t reach = static_cast<std::size_t>(r.oldPrefixLength) + kCopyReach;
     SymbolStream symbols;
-    if (!DecodeSymbols(raw, rawLength, old, oldSize, symbols, reach, reach) || Crc32(0, old, oldSize) != crc)
-        return std::nullopt;
-    const ContentChange change = ChangeOf(old, r);
-    std::string written;
-    if (const std::optional<ResumePoint> p = FindResume(symbols, change)) {
-        written = WriteResumed(symbols, old, change, *p, raw, rawLength);
-    } else {
-        if (!symbols.complete && !DecodeSymbols(raw, rawLength, old, oldSize, symbols)) return std::nullopt;
-        BitWriter bits;
-        WriteBlocks(EditSymbols(symbols, old, change), true, bits);
-        if (bits.PendingBits()) bits.Put(0, 8 - bits.PendingBits());
-        written = std::move(bits.Bytes());
-    }
-    const std::uint64_t allowed = rawLength + r.newPrefix.size() + rawLength / 64 + 64;
-    if (written.size() > allowed) return std::nullopt;
-    return written;
+    if (!DecodeSymbols(raw, rawLength, old, oldSize, symbols) || Crc32(0, old, oldSize) != crc) return std::nullopt;
+    BitWriter bits = WriteChanged(symbols, old, r, true);
+    if (bits.PendingBits()) bits.Put(0, 8 - bits.PendingBits());
+    if (bits.Bytes().size() > rawLength + r.newPrefix.size() + rawLength / 64 + 64) return std::nullopt;
+    return std::move(bits.Bytes());
 }
 
 }  // namespace
@@ -84,9 +95,13 @@ std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const 
     file.ReadAt(e.dataOffset, raw.data(), static_cast<std::size_t>(e.compressedSize));
     auto* const oldBytes = reinterpret_cast<unsigned char*>(content.data());
     std::optional<std::string> reencoded;
-    if (e.method == 8 && reuseSymbols)
+    if (e.method == 8 && reuseSymbols) {
+        if (auto p = ResumeWhole(reinterpret_cast<const unsigned char*>(raw.data()),
+                                 static_cast<std::size_t>(e.compressedSize), e, r, oldBytes, oldSize, out))
+            return p;
         reencoded = Reencode(reinterpret_cast<const unsigned char*>(raw.data()), static_cast<std::size_t>(e.compressedSize),
                              oldBytes, oldSize, e.crc32, r);
+    }
     if (!reencoded) {
         if (e.method == 0) {
             if (e.compressedSize != e.uncompressedSize) return std::nullopt;

@@ -64,7 +64,7 @@ std::string Deflate(const std::string& text, const Compression& c) {
 bool Decode(const std::string& data, std::size_t size, std::string& content, SymbolStream& symbols) {
     content.assign(size + 1, '\0');
     const bool ok = DecodeSymbols(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                                  reinterpret_cast<unsigned char*>(content.data()), size, symbols, SIZE_MAX);
+                                  reinterpret_cast<unsigned char*>(content.data()), size, symbols);
     content.resize(size);
     return ok;
 }
@@ -134,13 +134,20 @@ std::string Apply(const std::string& old, const ContentChange& change) {
 
 // The stream with the change written from its symbols, going on with the
 // original's own bits where it can (nullopt where it cannot).
-std::optional<std::string> Resumed(const std::string& packed, const SymbolStream& symbols, const std::string& old,
-                                   const ContentChange& change, ResumePoint* where = nullptr) {
-    const std::optional<ResumePoint> p = FindResume(symbols, change);
-    if (!p) return std::nullopt;
-    if (where) *where = *p;
-    return WriteResumed(symbols, reinterpret_cast<const unsigned char*>(old.data()), change, *p,
-                        reinterpret_cast<const unsigned char*>(packed.data()), packed.size());
+std::optional<std::string> Resumed(const std::string& packed, const std::string& old, const ContentChange& change,
+                                   ResumePoint* where = nullptr) {
+    const auto* const data = reinterpret_cast<const unsigned char*>(packed.data());
+    const ResumeSearch resume = FindResume(data, packed.size(), change.to);
+    if (resume.outcome == ResumeSearch::kNone) return std::nullopt;
+    EXPECT_EQ(resume.outcome, ResumeSearch::kFound);
+    if (where) *where = resume.point;
+    std::string content(old.size() + 1, '\0');
+    SymbolStream head;
+    const HeadDecode decoded =
+        DecodeHead(data, packed.size(), resume.point.at, 0, reinterpret_cast<unsigned char*>(content.data()), old.size(), head);
+    EXPECT_EQ(decoded.outcome, HeadDecode::kDone);
+    EXPECT_EQ(decoded.headLength, resume.point.at);
+    return WriteResumed(head, reinterpret_cast<const unsigned char*>(old.data()), change, resume.point, data, packed.size());
 }
 
 TEST(Symbols, ChangesAnywhereAreCarriedOver) {
@@ -179,7 +186,7 @@ TEST(Symbols, ChangesAnywhereAreCarriedOver) {
             const ContentChange change{k.from, k.to, k.inserted};
             const SymbolStream edited = EditSymbols(symbols, reinterpret_cast<const unsigned char*>(old.data()), change);
             EXPECT_EQ(InflateRaw(Write(edited)), Apply(sheet, change));
-            const std::optional<std::string> resumed = Resumed(packed, symbols, old, change);
+            const std::optional<std::string> resumed = Resumed(packed, old, change);
             if (resumed) {
                 EXPECT_EQ(InflateRaw(*resumed), Apply(sheet, change));
                 ++resumedCount;
@@ -209,8 +216,9 @@ TEST(Symbols, RandomChangesAreCarriedOver) {
         const ContentChange change{from, to, inserted};
         ASSERT_EQ(InflateRaw(Write(EditSymbols(symbols, reinterpret_cast<const unsigned char*>(old.data()), change))),
                   Apply(text, change));
-        if (const std::optional<std::string> resumed = Resumed(packed, symbols, old, change))
+        if (const std::optional<std::string> resumed = Resumed(packed, old, change)) {
             ASSERT_EQ(InflateRaw(*resumed), Apply(text, change)) << "resumed";
+        }
     }
 }
 
@@ -245,7 +253,7 @@ TEST(Symbols, TheOriginalsBitsAreTakenOverWhereNoCopyReachesBack) {
         SymbolStream symbols;
         ASSERT_TRUE(Decode(packed, k.text.size(), old, symbols));
         ResumePoint p;
-        const std::optional<std::string> resumed = Resumed(packed, symbols, old, k.change, &p);
+        const std::optional<std::string> resumed = Resumed(packed, old, k.change, &p);
         ASSERT_EQ(resumed.has_value(), k.resumeFrom.has_value());
         if (!resumed) continue;
         EXPECT_EQ(InflateRaw(*resumed), Apply(k.text, k.change));
@@ -261,12 +269,12 @@ TEST(Symbols, TheOriginalsBitsAreTakenOverWhereNoCopyReachesBack) {
     ASSERT_TRUE(Decode(stored, text.size(), old, symbols));
     ResumePoint p;
     const ContentChange early{100, 110, "y"};
-    const std::optional<std::string> resumed = Resumed(stored, symbols, old, early, &p);
+    const std::optional<std::string> resumed = Resumed(stored, old, early, &p);
     ASSERT_TRUE(resumed);
     EXPECT_EQ(InflateRaw(*resumed), Apply(text, early));
     EXPECT_EQ(p.headerBit, p.headerEnd);
     EXPECT_EQ(p.at % 10000, 0u);
-    EXPECT_FALSE(Resumed(stored, symbols, old, {text.size() - 10, text.size() - 5, ""}));
+    EXPECT_FALSE(Resumed(stored, old, {text.size() - 10, text.size() - 5, ""}));
 }
 
 TEST(Symbols, TheChangeIsNarrowedToTheBytesThatDiffer) {
