@@ -4,13 +4,15 @@
 // way out rather than reading the temporary file back works on every
 // platform: on Windows the temporary file is not shared for reading.)
 //
-// Where a part continues with the original's compressed bytes after a block
-// boundary, only what was written new is inflated: the head, through the
-// junction and a little past it into the reused bytes. A decoder that reaches
-// the original's block boundary at the same bit, with the same last 32 KiB of
-// content (its whole window), is in the state the original's decoder was in
-// there, so the rest decodes exactly as the original does; that rest is not
-// inflated again.
+// Where a part continues with the original's compressed bytes, only what
+// was written new is inflated: the head, through the junction and past it
+// into the reused bytes at least as far as any copy there can reach back
+// over the change (32 KiB). The junction is a block boundary, after which
+// come an original block's header and its bits from a symbol on (or the
+// whole block). From the end of that probe on, a decoder has the original's
+// Huffman codes, is at the original's bit, and holds the same last 32 KiB of
+// content (its whole window) as the original's decoder there, so the rest
+// decodes exactly as the original does; that rest is not inflated again.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,8 +23,8 @@ namespace engine::zip::detail {
 
 // Where written data goes on with an original stream's bytes.
 struct Junction {
-    std::uint64_t bit = 0;          // bit position, in the written data, where the original's next block starts
-    std::uint64_t headLength = 0;   // content before it (at least 32 KiB of it the original's)
+    std::uint64_t bit = 0;          // bit position, in the written data, where the original's block (header) starts
+    std::uint64_t headLength = 0;   // content before it
     std::uint64_t probeLength = 0;  // content after it checked too
     std::uint32_t checkedCrc = 0;   // CRC of the first headLength + probeLength bytes of content
 };

@@ -1,10 +1,11 @@
 #pragma once
 // Produces the deflate data of a changed part. Where only a small prefix
-// changed, the original stream is decoded just past the change to a block
-// boundary, that head written again from the original's symbols (or, where
-// that cannot be done, inflated and compressed afresh), and the rest of the
-// original compressed bytes is reused as is. A small part is written whole,
-// from its symbols where they decode (whole_part.h).
+// changed, the original's symbols up to where its own bits can go on again
+// are written again (symbol_splice.h; where that cannot be done, the
+// original is inflated to a block boundary past the change and that head
+// compressed afresh), and the rest of the original compressed bytes is
+// reused as is. A small part is written in memory the same way
+// (whole_part.h).
 #include <cstddef>
 #include <cstdint>
 
@@ -25,7 +26,7 @@ struct EncodedPart {
     std::uint64_t uncompressedSize = 0;
     bool spliced = false;
     bool reencoded = false;         // written from the original's symbols
-    std::uint64_t boundaryBit = 0;  // where the reused original bits start, when spliced
+    std::uint64_t boundaryBit = 0;  // where the reused original bits start, in the original, when spliced
     Junction junction;              // where they start in the written data, when spliced
 };
 
@@ -41,9 +42,10 @@ std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r);
 EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
                        bool reuseOriginal, DeflateCheck* check = nullptr);
 
-// Writes the original's compressed bytes from its block boundary at
-// `boundaryBit` to the end, the first of them sharing its byte with the
-// written data's `pending` low bits where the boundary is within a byte.
+// Writes the original's compressed bytes from bit `boundaryBit` (a block
+// boundary, or a symbol after a copied block header) to the end, the first
+// of them sharing its byte with the written data's `pending` low bits where
+// the bit is within a byte.
 // Returns the bytes written.
 std::uint64_t WriteOriginalFrom(InputFile& file, const Entry& e, std::uint64_t boundaryBit, std::uint8_t pending,
                                 const Sink& out);

@@ -1,7 +1,8 @@
 #pragma once
-// Small parts re-compressed whole, in memory, with libdeflate: a part that
-// changed is mostly a sheet or workbook part of some KB, and compressing it is
-// most of the cost of tidying a small workbook.
+// Small changed parts, in memory: a part that changed is mostly a sheet or
+// workbook part of some KB. Written from the original's symbols up to where
+// its own bits can go on (symbol_resume.h), else from all its symbols, else
+// compressed afresh with libdeflate.
 #include <cstdint>
 #include <optional>
 
@@ -32,8 +33,11 @@ bool InflateInMemory(const char* data, std::size_t n, char* out, std::size_t roo
 
 // Writes the deflate data of r.newPrefix + the old content from
 // r.oldPrefixLength on: with `reuseSymbols`, from the original's symbols
-// where they decode cleanly, else compressed afresh. Returns nullopt, having written nothing, where the
-// part is too large or its original data does not decode cleanly to its
+// and bits where they decode cleanly, else compressed afresh. Where the
+// original's bits are reused, the CRC of its untouched rest is taken from the
+// stored one, as for a spliced part: the caller's check of the written data
+// finds a damaged original. Returns nullopt, having written nothing, where
+// the part is too large or its original data does not decode cleanly to its
 // declared size and CRC: the streaming path then handles it (and words the
 // error for a damaged part).
 std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const Replacement& r,
