@@ -59,9 +59,9 @@ using ChunkReader = std::function<std::size_t(char* buffer, std::size_t size)>;
 template <class Reader>
 void ReadPartText(const ChunkReader& read, std::string& text, Reader& reader, std::size_t limit,
                   const char* tooLong) {
-    // Small first reads: the views are usually within the first kilobytes,
+    // Small first reads: the views are usually within the first kilobyte,
     // and a small part is then not inflated whole.
-    std::size_t chunk = 4 * 1024;
+    std::size_t chunk = 1024;
     while (!reader.Done()) {
         const std::size_t before = text.size();
         text.resize(before + chunk);

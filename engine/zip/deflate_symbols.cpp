@@ -40,6 +40,12 @@ public:
         acc_ >>= bits;
         have_ -= bits;
     }
+    // After a Fill, up to 57 bits in all.
+    std::uint32_t TakeFilled(int bits) {
+        const std::uint32_t v = Peek(bits);
+        Drop(bits);
+        return v;
+    }
     std::uint32_t Take(int bits) {
         if (have_ < bits) Fill();
         const std::uint32_t v = Peek(bits);
@@ -244,15 +250,16 @@ public:
                 in_.Fill();
                 // Where this symbol would be taken over from, if it can be.
                 const bool tracked = tracking_ && produced_ >= from_;
-                std::optional<ResumePoint> here;
-                if (tracked && !candidate_)
-                    here = first ? BlockStart() : ResumePoint{produced_, block_.header, block_.symbols, in_.Position()};
+                const std::uint64_t at = tracked && !candidate_ && !first ? in_.Position() : 0;
+                const auto here = [&]() {
+                    return first ? BlockStart() : ResumePoint{produced_, block_.header, block_.symbols, at};
+                };
                 const int symbol = literals_.Decode(in_);
                 if (symbol < 0) return Step::kFailed;
                 if (symbol < 256) {
                     if (produced_ == room_) return Step::kFailed;
                     if (tracked) {
-                        if (!candidate_) candidate_ = here;
+                        if (!candidate_) candidate_ = here();
                         if (produced_ >= until_) return Step::kStopped;
                     }
                     Kept(Literal(static_cast<unsigned char>(symbol)));
@@ -263,22 +270,22 @@ public:
                 if (symbol == 256) break;
                 if (symbol > 285) return Step::kFailed;
                 const LengthCode& lc = kLengthCodes[symbol - 257];
-                const unsigned length = lc.base + in_.Take(lc.extra);
+                const unsigned length = lc.base + in_.TakeFilled(lc.extra);
                 const int d = distances_.Decode(in_);
                 if (d < 0 || d > 29) return Step::kFailed;
                 const DistanceCode& dc = kDistanceCodes[d];
-                const unsigned distance = dc.base + in_.Take(dc.extra);
+                const unsigned distance = dc.base + in_.TakeFilled(dc.extra);
                 if (distance > produced_ || length > room_ - produced_) return Step::kFailed;
                 if (tracked) {
                     if (produced_ >= until_) {
-                        if (!candidate_) candidate_ = here;
+                        if (!candidate_) candidate_ = here();
                         return Step::kStopped;
                     }
                     // A copy from before the change's end: its distance changes with the change.
                     if (produced_ - distance < from_) {
                         candidate_.reset();
                     } else if (!candidate_) {
-                        candidate_ = here;
+                        candidate_ = here();
                     }
                 }
                 Kept(Copy(length, distance));
