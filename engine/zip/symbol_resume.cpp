@@ -22,14 +22,10 @@ void PutBits(const unsigned char* data, std::uint64_t from, std::uint64_t to, Bi
 
 std::uint64_t WriteHead(const SymbolStream& head, const unsigned char* old, const ContentChange& change,
                         const ResumePoint& p, const unsigned char* original, BitWriter& out) {
-    if (head.blockEnds.empty()) {
-        // Nothing before the point: the change alone makes the head.
-        SymbolStream empty;
-        empty.blockEnds.push_back(0);
-        WriteBlocks(EditSymbols(empty, old, change), false, out);
-    } else {
-        WriteBlocks(EditSymbols(head, old, change), false, out);
-    }
+    // Nothing before the point: the change alone makes the head, in one block.
+    SymbolStream empty;
+    empty.blockEnds.push_back(0);
+    WriteBlocks(EditSymbols(head.blockEnds.empty() ? empty : head, old, change), false, out);
     const int headerResidue = static_cast<int>((p.headerEnd - p.headerBit) & 7);
     PutEmptyBlocks(out, static_cast<int>(p.bit & 7) - headerResidue - out.PendingBits());
     const std::uint64_t junction = out.BitCount();

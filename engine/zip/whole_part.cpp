@@ -26,13 +26,20 @@ std::uint32_t Crc(const char* data, std::size_t n) {
     return Crc32(0, data, n);
 }
 
+// Written from the original's symbols, clearly larger than compressing
+// afresh would make it: the original may have been compressed poorly, or
+// the change undo much of it.
+bool ClearlyLarger(std::size_t written, std::size_t rawLength, const Replacement& r) {
+    return written > rawLength + r.newPrefix.size() + rawLength / 64 + 64;
+}
+
 // Written again from the original's symbols before the resume point, the
 // change carried over, then the original's own bits (symbol_resume.h). The
 // content is decoded only up to that point and the CRC of the rest taken
 // from the stored one: the check of what was written inflates it whole, and
 // a save whose part does not match is made again without reuse, which
 // checks the original as it goes. nullopt where there is no resume point or
-// the result would be clearly larger than compressing afresh.
+// the result would be clearly larger.
 std::optional<WholePart> ResumeWhole(const unsigned char* raw, std::size_t rawLength, const Entry& e,
                                      const Replacement& r, unsigned char* old, std::size_t room, const Sink& out) {
     const ResumeSearch resume = FindResume(raw, rawLength, static_cast<std::size_t>(r.oldPrefixLength));
@@ -43,7 +50,7 @@ std::optional<WholePart> ResumeWhole(const unsigned char* raw, std::size_t rawLe
     if (head.outcome != HeadDecode::kDone || head.headLength != at || at > e.uncompressedSize) return std::nullopt;
 
     const std::string written = WriteResumed(symbols, old, ChangeOf(old, r), resume.point, raw, rawLength);
-    if (written.size() > rawLength + r.newPrefix.size() + rawLength / 64 + 64) return std::nullopt;
+    if (ClearlyLarger(written.size(), rawLength, r)) return std::nullopt;
     const std::uint64_t rest = e.uncompressedSize - at;
     const std::uint32_t restCrc = CrcOfTail(e.crc32, Crc32(0, old, at), rest);
     out(written.data(), written.size());
@@ -53,15 +60,14 @@ std::optional<WholePart> ResumeWhole(const unsigned char* raw, std::size_t rawLe
 
 // Written again from all of the original's symbols, the change carried over:
 // nullopt where the original does not decode cleanly to its size and CRC,
-// or where the result would be clearly larger than compressing afresh (the
-// original may have been compressed poorly, or the change undo much of it).
+// or where the result would be clearly larger.
 std::optional<std::string> Reencode(const unsigned char* raw, std::size_t rawLength, unsigned char* old,
                                     std::size_t oldSize, std::uint32_t crc, const Replacement& r) {
     SymbolStream symbols;
     if (!DecodeSymbols(raw, rawLength, old, oldSize, symbols) || Crc32(0, old, oldSize) != crc) return std::nullopt;
     BitWriter bits = WriteChanged(symbols, old, r, true);
     if (bits.PendingBits()) bits.Put(0, 8 - bits.PendingBits());
-    if (bits.Bytes().size() > rawLength + r.newPrefix.size() + rawLength / 64 + 64) return std::nullopt;
+    if (ClearlyLarger(bits.Bytes().size(), rawLength, r)) return std::nullopt;
     return std::move(bits.Bytes());
 }
 
