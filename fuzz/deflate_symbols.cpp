@@ -16,6 +16,7 @@
 
 #include "engine/zip/block_writer.h"
 #include "engine/zip/deflate_symbols.h"
+#include "engine/zip/resume_search.h"
 #include "engine/zip/symbol_edit.h"
 #include "engine/zip/symbol_resume.h"
 

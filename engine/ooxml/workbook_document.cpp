@@ -47,18 +47,19 @@ ChunkReader ReaderOf(zip::PartReader& reader) {
 
 }  // namespace
 
-WorkbookDocument::WorkbookDocument(std::filesystem::path path, std::unique_ptr<zip::Archive> archive)
+WorkbookDocument::WorkbookDocument(std::filesystem::path path, std::unique_ptr<zip::Archive> archive,
+                                   std::optional<WorkbookLocation> location)
     : Document(std::move(path)), archive_(std::move(archive)) {
-    Load();
+    Load(archive_ ? std::move(location) : std::nullopt);
 }
 
 WorkbookDocument::~WorkbookDocument() = default;
 
-void WorkbookDocument::Load() {
+void WorkbookDocument::Load(std::optional<WorkbookLocation> located) {
     try {
         stamp_ = document::FileStamp(path_);
         if (!archive_) archive_ = std::make_unique<zip::Archive>(path_);
-        const WorkbookLocation location = LocateWorkbook(*archive_);
+        const WorkbookLocation location = located ? std::move(*located) : LocateWorkbook(*archive_);
         if (location.kind == PackageKind::NotWorkbook) CannotOpen(path_, "Excel のブックではありません");
         if (location.kind == PackageKind::BinaryWorkbook) CannotOpen(path_, "バイナリ形式（.xlsb）のブックです");
 

@@ -5,10 +5,12 @@
 // none did, the file is not touched.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/document/document.h"
 #include "engine/document/save_checks.h"
+#include "engine/ooxml/package.h"
 #include "engine/ooxml/views_model.h"
 #include "engine/zip/archive.h"
 
@@ -17,8 +19,10 @@ namespace engine::ooxml {
 class WorkbookDocument : public document::Document {
 public:
     // Raises ooxml::Error with a message naming the file and the reason:
-    // not an OOXML workbook, damaged. `archive`: the package already opened.
-    explicit WorkbookDocument(std::filesystem::path path, std::unique_ptr<zip::Archive> archive = nullptr);
+    // not an OOXML workbook, damaged. `archive`: the package already opened,
+    // and `location` its workbook part where already located.
+    explicit WorkbookDocument(std::filesystem::path path, std::unique_ptr<zip::Archive> archive = nullptr,
+                              std::optional<WorkbookLocation> location = std::nullopt);
     ~WorkbookDocument() override;
 
     // Raises ooxml::Error naming the file when the file may not be written
@@ -26,7 +30,7 @@ public:
     void Save() override;
 
 private:
-    void Load();
+    void Load(std::optional<WorkbookLocation> location = std::nullopt);
 
     document::FileStamp stamp_;  // the file as it was read or last saved
     bool stale_ = false;         // saved since the parts were read

@@ -22,9 +22,10 @@ namespace {
 
 std::unique_ptr<document::Document> OpenPackage(const std::filesystem::path& path) {
     auto archive = std::make_unique<zip::Archive>(path);
-    switch (ooxml::LocateWorkbook(*archive).kind) {
+    ooxml::WorkbookLocation location = ooxml::LocateWorkbook(*archive);
+    switch (location.kind) {
         case ooxml::PackageKind::XmlWorkbook:
-            return std::make_unique<ooxml::WorkbookDocument>(path, std::move(archive));
+            return std::make_unique<ooxml::WorkbookDocument>(path, std::move(archive), std::move(location));
         case ooxml::PackageKind::BinaryWorkbook:
             archive.reset();
             return xlsb::OpenXlsbDocument(path);

@@ -38,31 +38,6 @@ struct SymbolStream {
 bool DecodeSymbols(const unsigned char* data, std::size_t n, unsigned char* content, std::size_t size,
                    SymbolStream& out);
 
-// Content past a change that copies after it may still reach back over.
-inline constexpr std::size_t kCopyReach = 32 * 1024;
-
-// Where, after a change, a stream written again can go on with the
-// original's own bits (see symbol_resume.h): at a symbol, under its block's
-// Huffman codes, or at a block's start.
-struct ResumePoint {
-    std::size_t at = 0;           // content before it, in the old content
-    std::uint64_t headerBit = 0;  // its block's header in the original, copied: [headerBit, headerEnd)
-    std::uint64_t headerEnd = 0;  // (empty at a block's start: the block is taken over whole)
-    std::uint64_t bit = 0;        // where the original's bits are taken over from
-};
-
-// The first symbol at or after content `changeEnd` after which no copy
-// reaches back before changeEnd, found by decoding the stream (without its
-// content) until kCopyReach past changeEnd, after which no copy can. Inside a
-// stored block, its bytes being no symbols, the point moves to the next
-// block. kNone where no symbol is left as it was; kNeedMore where the data
-// given ran out first.
-struct ResumeSearch {
-    enum Outcome { kFound, kNone, kNeedMore, kFailed } outcome = kFailed;
-    ResumePoint point;
-};
-ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t changeEnd);
-
 // The start of a stream, for continuing with its original bits: the symbols
 // that start before content `head`, then content only, `probe` bytes past
 // `head` or to the end. `content` has room for `room` bytes. The last block

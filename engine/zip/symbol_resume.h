@@ -1,13 +1,8 @@
 #pragma once
 // A stream written again from its symbols that goes on with the original's
-// own bits, mid-block included (FindResume in deflate_symbols.h finds where). Past a change, content is the
-// original's, shifted by the change in length; a copy whose source is past
-// the change too keeps its distance, so from the first symbol after which no
-// copy reaches back before the change's end, the original's symbols (and so
-// its bits, under its block's Huffman codes) are right as they stand. Only
-// the symbols before that point are written again; then the original block's
-// header, copied, and its bits from that symbol on. Copies reach 32 KiB at
-// most, so the point is never more than 32 KiB past the change.
+// own bits, mid-block included, from the point FindResume (resume_search.h)
+// finds: only the symbols before it are written again; then the original
+// block's header, copied, and its bits from that symbol on.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,6 +10,7 @@
 
 #include "engine/zip/deflate_bits.h"
 #include "engine/zip/deflate_symbols.h"
+#include "engine/zip/resume_search.h"
 #include "engine/zip/symbol_edit.h"
 
 namespace engine::zip::detail {

@@ -7,6 +7,7 @@
 #include "engine/zip/crc.h"
 #include "engine/zip/crc_algebra.h"
 #include "engine/zip/deflate_bits.h"
+#include "engine/zip/resume_search.h"
 #include "engine/zip/symbol_edit.h"
 #include "engine/zip/symbol_resume.h"
 #include "engine/zip/whole_part.h"

@@ -9,6 +9,7 @@
 #include "engine/zip/crc.h"
 #include "engine/zip/crc_algebra.h"
 #include "engine/zip/deflate_symbols.h"
+#include "engine/zip/resume_search.h"
 #include "engine/zip/error.h"
 #include "engine/zip/scratch.h"
 #include "engine/zip/symbol_resume.h"

@@ -13,6 +13,7 @@
 
 #include "engine/zip/block_writer.h"
 #include "engine/zip/deflate_symbols.h"
+#include "engine/zip/resume_search.h"
 #include "engine/zip/huffman_code.h"
 #include "engine/zip/symbol_edit.h"
 #include "engine/zip/symbol_resume.h"
