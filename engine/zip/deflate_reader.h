@@ -188,10 +188,16 @@ private:
         }
         return entry::kInvalid;
     }
+    // The code's bits in reverse: deflate sends a code's first bit first, the reader takes the lowest bit first.
     static std::uint32_t Reverse(std::uint32_t code, int bits) {
-        std::uint32_t r = 0;
-        for (int i = 0; i < bits; ++i) r |= ((code >> i) & 1u) << (bits - 1 - i);
-        return r;
+        static constexpr auto kReversed = [] {
+            std::array<std::uint8_t, 256> r{};
+            for (unsigned b = 0; b < 256; ++b)
+                for (int i = 0; i < 8; ++i) r[b] |= static_cast<std::uint8_t>(((b >> i) & 1u) << (7 - i));
+            return r;
+        }();
+        const std::uint32_t both = (std::uint32_t{kReversed[code & 0xFFu]} << 8) | kReversed[(code >> 8) & 0xFFu];
+        return both >> (16 - bits);
     }
 
     std::array<std::uint32_t, std::size_t{1} << kTableBits> table_{};
