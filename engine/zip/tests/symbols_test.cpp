@@ -276,6 +276,27 @@ TEST(Symbols, TheOriginalsBitsAreTakenOverWhereNoCopyReachesBack) {
     EXPECT_EQ(p.headerBit, p.headerEnd);
     EXPECT_EQ(p.at % 10000, 0u);
     EXPECT_FALSE(Resumed(stored, old, {text.size() - 10, text.size() - 5, ""}));
+
+    // Stored blocks first, compressed ones after them: the search passes over the stored bytes.
+    z_stream zs{};
+    ASSERT_EQ(deflateInit2(&zs, 0, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string mixed(deflateBound(&zs, sheet.size()) + 1024, '\0');
+    zs.next_out = reinterpret_cast<Bytef*>(mixed.data());
+    zs.avail_out = static_cast<uInt>(mixed.size());
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(sheet.data()));
+    zs.avail_in = 30000;
+    ASSERT_EQ(deflate(&zs, Z_NO_FLUSH), Z_OK);
+    ASSERT_EQ(deflateParams(&zs, 6, Z_DEFAULT_STRATEGY), Z_OK);
+    zs.avail_in = static_cast<uInt>(sheet.size() - 30000);
+    ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    mixed.resize(zs.total_out);
+    deflateEnd(&zs);
+    ASSERT_TRUE(Decode(mixed, sheet.size(), old, symbols));
+    const ContentChange late{50000, 50010, "z"};
+    const std::optional<std::string> afterStored = Resumed(mixed, old, late, &p);
+    ASSERT_TRUE(afterStored);
+    EXPECT_EQ(InflateRaw(*afterStored), Apply(sheet, late));
+    EXPECT_GE(p.at, 50010u);
 }
 
 TEST(Symbols, TheChangeIsNarrowedToTheBytesThatDiffer) {
