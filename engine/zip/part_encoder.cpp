@@ -44,16 +44,24 @@ EncodedPart Result(const Encoder& d) {
     return p;
 }
 
+// Too small to splice, or not to be spliced: written whole.
+bool Recompressed(const Entry& e, const Replacement& r, bool reuse) {
+    return !reuse || !CrcLengthSupported(e.uncompressedSize) || e.method != 8 || e.uncompressedSize < kSpliceMinSize ||
+           r.oldPrefixLength + kWindow >= e.uncompressedSize;
+}
+
 // Whole re-compression: in memory where the part is small (from the
 // original's symbols if `reuse`), else from a streaming reader (which checks
 // the old CRC).
-EncodedPart Recompress(const Archive& source, const Entry& e, const Replacement& r, const Sink& out, bool reuse) {
-    if (const auto whole = EncodeWholePart(*source.File(), e, r, out, reuse)) {
+EncodedPart Recompress(const Archive& source, const Entry& e, const Replacement& r, const Sink& out, bool reuse,
+                       std::size_t resumeReach) {
+    if (const auto whole = EncodeWholePart(*source.File(), e, r, out, reuse, resumeReach)) {
         EncodedPart p;
         p.crc32 = whole->crc32;
         p.compressedSize = whole->compressedSize;
         p.uncompressedSize = whole->uncompressedSize;
         p.reencoded = whole->reencoded;
+        p.resumeLikely = whole->resumeLikely;
         return p;
     }
     auto reader = source.Open(e);
@@ -104,13 +112,17 @@ std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r) {
     return size + (size >> 12) + (size >> 14) + (size >> 25) + 64 + e.compressedSize + 64;
 }
 
+bool WrittenWhole(const Entry& e, const Replacement& r, bool reuseOriginal) {
+    const std::uint64_t kept = e.uncompressedSize - std::min(r.oldPrefixLength, e.uncompressedSize);
+    return Recompressed(e, r, reuseOriginal) && e.uncompressedSize <= kWholePartLimit &&
+           e.compressedSize <= kWholePartLimit && r.newPrefix.size() + kept <= kWholePartLimit;
+}
+
 EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
-                       bool reuseOriginal, DeflateCheck* check) {
+                       bool reuseOriginal, DeflateCheck* check, std::size_t resumeReach) {
     CheckReplacement(e, r);
     CheckReadable(e);
-    if (!reuseOriginal || !CrcLengthSupported(e.uncompressedSize) || e.method != 8 || e.uncompressedSize < kSpliceMinSize ||
-        r.oldPrefixLength + kWindow >= e.uncompressedSize)
-        return Recompress(source, e, r, out, reuseOriginal);
+    if (Recompressed(e, r, reuseOriginal)) return Recompress(source, e, r, out, reuseOriginal, resumeReach);
 
     if (auto p = SpliceSymbols(*source.File(), e, r, out, kProbe, check)) return *p;
     return SpliceByInflating(source, e, r, out, check);

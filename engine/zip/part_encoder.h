@@ -11,6 +11,7 @@
 
 #include "engine/zip/archive.h"
 #include "engine/zip/deflate_check.h"
+#include "engine/zip/resume_search.h"
 #include "engine/zip/deflater.h"
 #include "engine/zip/input_file.h"
 #include "engine/zip/rewrite.h"
@@ -26,6 +27,7 @@ struct EncodedPart {
     std::uint64_t uncompressedSize = 0;
     bool spliced = false;
     bool reencoded = false;         // written from the original's symbols
+    bool resumeLikely = false;      // going on with the original's bits from a likely point (resume_search.h)
     std::uint64_t boundaryBit = 0;  // where the reused original bits start, in the original, when spliced
     Junction junction;              // where they start in the written data, when spliced
 };
@@ -38,9 +40,15 @@ std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r);
 // for a reused tail, whose CRC is derived from the stored one: the caller must
 // verify the output. `check`, if given, is told where a reused tail starts.
 // Without `reuseOriginal` the part is compressed afresh, using nothing of the
-// original's compressed data but its content.
+// original's compressed data but its content. `resumeReach`: how far past the
+// change a small part's point to go on with its original bits is searched
+// for (resume_search.h).
 EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
-                       bool reuseOriginal, DeflateCheck* check = nullptr);
+                       bool reuseOriginal, DeflateCheck* check = nullptr, std::size_t resumeReach = kCopyReach);
+
+// Whether EncodePart writes the part whole from memory: small enough to hold
+// there, with no junction for a check.
+bool WrittenWhole(const Entry& e, const Replacement& r, bool reuseOriginal);
 
 // Writes the original's compressed bytes from bit `boundaryBit` (a block
 // boundary, or a symbol after a copied block header) to the end, the first

@@ -20,11 +20,12 @@ enum class Scanned { kEnd, kStopped, kFailed };
 // reach searched, so this loop is the search's whole cost; it works on
 // copies of the reader and counters, which stay in registers.
 Scanned ScanSymbols(BitReader& reader, const LiteralDecoder& literals, const DistanceDecoder& distances,
-                    std::uint64_t header, std::size_t changeEnd, std::size_t& producedSoFar, Candidate& candidate) {
+                    std::uint64_t header, std::size_t changeEnd, std::size_t reach, std::size_t& producedSoFar,
+                    Candidate& candidate) {
     BitReader in = reader;
     std::size_t produced = producedSoFar;
     Candidate c = candidate;
-    const std::size_t until = changeEnd + kCopyReach;
+    const std::size_t until = changeEnd + reach;
     const std::uint64_t symbolsStart = in.Position();
     Scanned result = Scanned::kEnd;
     for (bool first = true;; first = false) {
@@ -79,7 +80,7 @@ Scanned ScanSymbols(BitReader& reader, const LiteralDecoder& literals, const Dis
 
 }  // namespace
 
-ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t changeEnd) {
+ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach) {
     BitReader in(data, n);
     LiteralDecoder literals;
     DistanceDecoder distances;
@@ -105,14 +106,14 @@ ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t ch
             // Its bytes are no symbols: taken over only from the block's start.
             if (produced >= changeEnd) {
                 if (!candidate.found) candidate = {true, {produced, header, header, header}};
-                if (produced >= changeEnd + kCopyReach) return stop();
+                if (produced >= changeEnd + reach) return stop();
             }
             in.SkipBytes(length);
             produced += length;
         } else {
             if (type == 3 || !(type == 1 ? FixedCodes(literals, distances) : DynamicCodes(in, literals, distances)))
                 return end(ResumeSearch::kFailed);
-            const Scanned scanned = ScanSymbols(in, literals, distances, header, changeEnd, produced, candidate);
+            const Scanned scanned = ScanSymbols(in, literals, distances, header, changeEnd, reach, produced, candidate);
             if (scanned == Scanned::kFailed) return end(ResumeSearch::kFailed);
             if (scanned == Scanned::kStopped) return stop();
         }

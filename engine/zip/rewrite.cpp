@@ -63,6 +63,46 @@ struct ReuseMismatch {
     std::size_t index;
 };
 
+// A changed part as written, and whether it passed the check.
+struct Encoded {
+    detail::EncodedPart part;
+    bool checked = false;
+};
+
+// Checked as it is written.
+Encoded EncodeStreamed(const Archive& source, const Entry& e, const Replacement& r, bool reuse,
+                       platform::ReplacementFile& out) {
+    detail::DeflateCheck check(r.newPrefix.size() + (e.uncompressedSize - r.oldPrefixLength));
+    const detail::Sink sink = [&](const char* data, std::size_t k) {
+        out.Write(data, k);
+        check.Feed(data, k);
+    };
+    Encoded encoded;
+    encoded.part = detail::EncodePart(source, e, r, sink, reuse, &check);
+    encoded.checked = check.Matches(encoded.part.crc32);
+    return encoded;
+}
+
+// A small part, checked in memory before it is written. Where the original's
+// bits go on from a point a short search found (most parts), one that fails
+// the check is written once more from the full search.
+Encoded EncodeInMemory(const Archive& source, const Entry& e, const Replacement& r, bool reuse,
+                       platform::ReplacementFile& out) {
+    Encoded encoded;
+    std::string bytes;
+    for (const std::size_t reach : {detail::kLikelyReach, detail::kCopyReach}) {
+        bytes.clear();
+        const detail::Sink sink = [&](const char* data, std::size_t k) { bytes.append(data, k); };
+        encoded.part = detail::EncodePart(source, e, r, sink, reuse, nullptr, reach);
+        detail::DeflateCheck check(r.newPrefix.size() + (e.uncompressedSize - r.oldPrefixLength));
+        check.Feed(bytes.data(), bytes.size());
+        encoded.checked = check.Matches(encoded.part.crc32);
+        if (encoded.checked || !encoded.part.resumeLikely) break;
+    }
+    out.Write(bytes);
+    return encoded;
+}
+
 // What was written: the new archive's directory.
 struct Written {
     std::vector<Entry> entries;
@@ -97,18 +137,16 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
         const bool zip64 = newSize >= kMax32 || detail::EncodedSizeBound(e, *r) >= kMax32;
         const std::string header = detail::ChangedLocalHeader(e, oldHeader, zip64);
         out.Write(header);
-        detail::DeflateCheck check(newSize);
-        const detail::Sink sink = [&](const char* data, std::size_t k) {
-            out.Write(data, k);
-            check.Feed(data, k);
-        };
-        const detail::EncodedPart p = detail::EncodePart(source, e, *r, sink, noReuse.count(i) == 0, &check);
+        const bool reuse = noReuse.count(i) == 0;
+        const Encoded encoded =
+            detail::WrittenWhole(e, *r, reuse) ? EncodeInMemory(source, e, *r, reuse, out) : EncodeStreamed(source, e, *r, reuse, out);
+        const detail::EncodedPart& p = encoded.part;
         changed[i] = {p.crc32, p.compressedSize, p.uncompressedSize, n.localHeaderOffset, zip64};
         const std::string descriptor = detail::DataDescriptor(changed[i]);
         out.Write(descriptor);
         // Correctness before speed: what was written must inflate to the new content (a reused
         // tail: through the junction, after which it decodes as in the original).
-        if (!check.Matches(p.crc32) || p.uncompressedSize != newSize) {
+        if (!encoded.checked || p.uncompressedSize != newSize) {
             if (p.spliced || p.reencoded) throw ReuseMismatch{i};
             throw Error("書き込んだデータを確かめられませんでした (" + e.name + ")");
         }

@@ -9,7 +9,6 @@
 #include "engine/zip/crc.h"
 #include "engine/zip/crc_algebra.h"
 #include "engine/zip/deflate_symbols.h"
-#include "engine/zip/resume_search.h"
 #include "engine/zip/error.h"
 #include "engine/zip/scratch.h"
 #include "engine/zip/symbol_resume.h"
@@ -42,8 +41,9 @@ bool ClearlyLarger(std::size_t written, std::size_t rawLength, const Replacement
 // checks the original as it goes. nullopt where there is no resume point or
 // the result would be clearly larger.
 std::optional<WholePart> ResumeWhole(const unsigned char* raw, std::size_t rawLength, const Entry& e,
-                                     const Replacement& r, unsigned char* old, std::size_t room, const Sink& out) {
-    const ResumeSearch resume = FindResume(raw, rawLength, static_cast<std::size_t>(r.oldPrefixLength));
+                                     const Replacement& r, unsigned char* old, std::size_t room, const Sink& out,
+                                     std::size_t reach) {
+    const ResumeSearch resume = FindResume(raw, rawLength, static_cast<std::size_t>(r.oldPrefixLength), reach);
     if (resume.outcome != ResumeSearch::kFound) return std::nullopt;
     const std::size_t at = resume.point.at;
     SymbolStream symbols;
@@ -56,7 +56,7 @@ std::optional<WholePart> ResumeWhole(const unsigned char* raw, std::size_t rawLe
     const std::uint32_t restCrc = CrcOfTail(e.crc32, Crc32(0, old, at), rest);
     out(written.data(), written.size());
     return WholePart{CrcOfJoined(NewHeadCrc(old, r, at), restCrc, rest), written.size(),
-                     r.newPrefix.size() + (e.uncompressedSize - r.oldPrefixLength), true};
+                     r.newPrefix.size() + (e.uncompressedSize - r.oldPrefixLength), true, reach < kCopyReach};
 }
 
 // Written again from all of the original's symbols, the change carried over:
@@ -86,7 +86,7 @@ bool InflateInMemory(const char* data, std::size_t n, char* out, std::size_t roo
 }
 
 std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const Replacement& r,
-                                         const Sink& out, bool reuseSymbols) {
+                                         const Sink& out, bool reuseSymbols, std::size_t resumeReach) {
     if (e.method != 0 && e.method != 8) return std::nullopt;
     if (e.uncompressedSize > kWholePartLimit || e.compressedSize > kWholePartLimit || r.oldPrefixLength > e.uncompressedSize)
         return std::nullopt;
@@ -104,7 +104,7 @@ std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const 
     std::optional<std::string> reencoded;
     if (e.method == 8 && reuseSymbols) {
         if (auto p = ResumeWhole(reinterpret_cast<const unsigned char*>(raw.data()),
-                                 static_cast<std::size_t>(e.compressedSize), e, r, oldBytes, oldSize, out))
+                                 static_cast<std::size_t>(e.compressedSize), e, r, oldBytes, oldSize, out, resumeReach))
             return p;
         reencoded = Reencode(reinterpret_cast<const unsigned char*>(raw.data()), static_cast<std::size_t>(e.compressedSize),
                              oldBytes, oldSize, e.crc32, r);

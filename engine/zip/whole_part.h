@@ -9,6 +9,7 @@
 #include "engine/zip/archive.h"
 #include "engine/zip/deflater.h"
 #include "engine/zip/input_file.h"
+#include "engine/zip/resume_search.h"
 #include "engine/zip/rewrite.h"
 #include "engine/zip/scratch.h"
 
@@ -21,7 +22,8 @@ struct WholePart {
     std::uint32_t crc32 = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t uncompressedSize = 0;
-    bool reencoded = false;  // from the original's symbols (see deflate_symbols.h)
+    bool reencoded = false;      // from the original's symbols (see deflate_symbols.h)
+    bool resumeLikely = false;   // going on with the original's bits from a likely point (resume_search.h)
 };
 
 // `data` compressed as one complete deflate stream; its length in *length.
@@ -39,8 +41,9 @@ bool InflateInMemory(const char* data, std::size_t n, char* out, std::size_t roo
 // finds a damaged original. Returns nullopt, having written nothing, where
 // the part is too large or its original data does not decode cleanly to its
 // declared size and CRC: the streaming path then handles it (and words the
-// error for a damaged part).
+// error for a damaged part). `resumeReach`: how far past the change the
+// point where the original's bits go on is searched for.
 std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const Replacement& r,
-                                         const Sink& out, bool reuseSymbols);
+                                         const Sink& out, bool reuseSymbols, std::size_t resumeReach = kCopyReach);
 
 }  // namespace engine::zip::detail

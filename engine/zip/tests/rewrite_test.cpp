@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "engine/zip/part_encoder.h"
 #include "support.h"
 
 namespace engine::zip {
@@ -154,6 +155,38 @@ TEST(Rewrite, LargePartsKeepTheirOriginalCompressedTail) {
     }
     EXPECT_LT(after.size(), original.size() + 4096);
     PythonVerifyRewrite(FixtureDir() / "large.zip", file, changes);
+}
+
+// A small part goes on with its original bits from a point a short search
+// found; where a copy further on reaches back over the change, the check
+// finds it wrong and the part is written again from the full search.
+TEST(Rewrite, APartWrittenFromAWrongLikelyPointIsWrittenAgain) {
+    TempDir dir;
+    const fs::path file = dir.Copy(FixtureDir() / "far_copy.zip");
+    const Archive source(file);
+    const std::string name = "xl/worksheets/sheet1.xml";
+    const Entry& e = *source.Find(name);
+    const std::string old = source.ReadAll(e, kNoLimit);
+    const std::size_t viewsEnd = old.find("</sheetViews>") + 13;
+    const std::string prefix = old.substr(0, old.find("<sheetViews>")) + "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>";
+    const Replacement change{name, prefix, viewsEnd};
+    const std::string expected = prefix + old.substr(viewsEnd);
+
+    // The short search's point is wrong here: the copy lies beyond its reach.
+    std::string guessed;
+    const detail::EncodedPart p = detail::EncodePart(
+        source, e, change, [&](const char* d, std::size_t n) { guessed.append(d, n); }, true, nullptr, detail::kLikelyReach);
+    ASSERT_TRUE(p.resumeLikely);
+    EXPECT_NE(InflateRaw(guessed), expected);
+
+    const std::string original = ReadFile(file);
+    ExpectAsReadBack(Rewrite(source, {change}, file));
+    const Archive reread(file);
+    EXPECT_TRUE(reread.ReadAll(*reread.Find(name), kNoLimit) == expected);
+    // Still going on with the original's bits (not compressed afresh).
+    const std::string tail = original.substr(e.dataOffset + e.compressedSize / 2, e.compressedSize / 2);
+    EXPECT_NE(ReadFile(file).find(tail), std::string::npos);
+    PythonVerifyRewrite(FixtureDir() / "far_copy.zip", file, {change});
 }
 
 // A real workbook whose sheet part inflates to 57 MB.

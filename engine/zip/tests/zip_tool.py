@@ -190,6 +190,16 @@ def make(outdir):
     save("large.zip", large)
     save("large_bad_crc.zip", patch_entry(large, "xl/worksheets/sheet3.xml", flip_crc, flip_crc))
 
+    # A small sheet whose rows copy, more than 4 KiB after its views, a string from before them.
+    marked = b'<sheetPr codeName="FarCopiedName_0123456789_abcdefghij"/>'
+    far = (b'<?xml version="1.0"?><worksheet>' + marked +
+           b'<sheetViews><sheetView zoomScale="150" workbookViewId="0"/></sheetViews><sheetData>' +
+           random.Random(11).randbytes(3000).hex().encode() + marked + sheet_xml(150, 12)[200:])
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as zf:
+        zf.writestr("xl/worksheets/sheet1.xml", far)
+    save("far_copy.zip", buf.getvalue())
+
     # Hostile and damaged archives.
     save("empty.zip", b"")
     save("garbage.zip", random.Random(7).randbytes(4000))
