@@ -11,9 +11,9 @@
 
 #include "engine/zip/archive.h"
 #include "engine/zip/deflate_check.h"
-#include "engine/zip/resume_search.h"
 #include "engine/zip/deflater.h"
 #include "engine/zip/input_file.h"
+#include "engine/zip/resume_search.h"
 #include "engine/zip/rewrite.h"
 
 namespace engine::zip::detail {

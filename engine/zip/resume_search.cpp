@@ -16,9 +16,8 @@ struct Candidate {
 enum class Scanned { kEnd, kStopped, kFailed };
 
 // The symbols of a Huffman-coded block, from its first: one pass, content
-// only counted. At the size of a sheet part nearly all of it lies within the
-// reach searched, so this loop is the search's whole cost; it works on
-// copies of the reader and counters, which stay in registers.
+// only counted. This loop is the search's whole cost; it works on copies of
+// the reader and counters, which stay in registers.
 Scanned ScanSymbols(BitReader& reader, const LiteralDecoder& literals, const DistanceDecoder& distances,
                     std::uint64_t header, std::size_t changeEnd, std::size_t reach, std::size_t& producedSoFar,
                     Candidate& candidate) {

@@ -70,9 +70,9 @@ struct Encoded {
 };
 
 // Checked as it is written.
-Encoded EncodeStreamed(const Archive& source, const Entry& e, const Replacement& r, bool reuse,
+Encoded EncodeStreamed(const Archive& source, const Entry& e, const Replacement& r, std::uint64_t newSize, bool reuse,
                        platform::ReplacementFile& out) {
-    detail::DeflateCheck check(r.newPrefix.size() + (e.uncompressedSize - r.oldPrefixLength));
+    detail::DeflateCheck check(newSize);
     const detail::Sink sink = [&](const char* data, std::size_t k) {
         out.Write(data, k);
         check.Feed(data, k);
@@ -86,7 +86,7 @@ Encoded EncodeStreamed(const Archive& source, const Entry& e, const Replacement&
 // A small part, checked in memory before it is written. Where the original's
 // bits go on from a point a short search found (most parts), one that fails
 // the check is written once more from the full search.
-Encoded EncodeInMemory(const Archive& source, const Entry& e, const Replacement& r, bool reuse,
+Encoded EncodeInMemory(const Archive& source, const Entry& e, const Replacement& r, std::uint64_t newSize, bool reuse,
                        platform::ReplacementFile& out) {
     Encoded encoded;
     std::string bytes;
@@ -94,7 +94,7 @@ Encoded EncodeInMemory(const Archive& source, const Entry& e, const Replacement&
         bytes.clear();
         const detail::Sink sink = [&](const char* data, std::size_t k) { bytes.append(data, k); };
         encoded.part = detail::EncodePart(source, e, r, sink, reuse, nullptr, reach);
-        detail::DeflateCheck check(r.newPrefix.size() + (e.uncompressedSize - r.oldPrefixLength));
+        detail::DeflateCheck check(newSize);
         check.Feed(bytes.data(), bytes.size());
         encoded.checked = check.Matches(encoded.part.crc32);
         if (encoded.checked || !encoded.part.resumeLikely) break;
@@ -138,8 +138,8 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
         const std::string header = detail::ChangedLocalHeader(e, oldHeader, zip64);
         out.Write(header);
         const bool reuse = noReuse.count(i) == 0;
-        const Encoded encoded =
-            detail::WrittenWhole(e, *r, reuse) ? EncodeInMemory(source, e, *r, reuse, out) : EncodeStreamed(source, e, *r, reuse, out);
+        const Encoded encoded = detail::WrittenWhole(e, *r, reuse) ? EncodeInMemory(source, e, *r, newSize, reuse, out)
+                                                                   : EncodeStreamed(source, e, *r, newSize, reuse, out);
         const detail::EncodedPart& p = encoded.part;
         changed[i] = {p.crc32, p.compressedSize, p.uncompressedSize, n.localHeaderOffset, zip64};
         const std::string descriptor = detail::DataDescriptor(changed[i]);
