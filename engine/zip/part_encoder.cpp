@@ -113,9 +113,7 @@ std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r) {
 }
 
 bool WrittenWhole(const Entry& e, const Replacement& r, bool reuseOriginal) {
-    const std::uint64_t kept = e.uncompressedSize - std::min(r.oldPrefixLength, e.uncompressedSize);
-    return Recompressed(e, r, reuseOriginal) && e.uncompressedSize <= kWholePartLimit &&
-           e.compressedSize <= kWholePartLimit && r.newPrefix.size() + kept <= kWholePartLimit;
+    return Recompressed(e, r, reuseOriginal) && FitsInMemory(e, r);
 }
 
 EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,

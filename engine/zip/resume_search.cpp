@@ -13,6 +13,9 @@ struct Candidate {
     ResumePoint point;
 };
 
+// A whole block taken over, from its header.
+ResumePoint BlockStart(std::size_t at, std::uint64_t header) { return {at, header, header, header}; }
+
 enum class Scanned { kEnd, kStopped, kFailed };
 
 // The symbols of a Huffman-coded block, from its first: one pass, content
@@ -61,7 +64,7 @@ Scanned ScanSymbols(BitReader& reader, const LiteralDecoder& literals, const Dis
             // This symbol as the point: where its bits start, or its block's start.
             if (!c.found) {
                 c.found = true;
-                c.point = first ? ResumePoint{produced, header, header, header}
+                c.point = first ? BlockStart(produced, header)
                                 : ResumePoint{produced, header, symbolsStart, in.PositionAt(available)};
             }
             if (produced >= until) {
@@ -104,7 +107,7 @@ ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t ch
             if ((in.Take(16) ^ 0xFFFFu) != length) return end(ResumeSearch::kFailed);
             // Its bytes are no symbols: taken over only from the block's start.
             if (produced >= changeEnd) {
-                if (!candidate.found) candidate = {true, {produced, header, header, header}};
+                if (!candidate.found) candidate = {true, BlockStart(produced, header)};
                 if (produced >= changeEnd + reach) return stop();
             }
             in.SkipBytes(length);

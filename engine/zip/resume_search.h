@@ -40,7 +40,7 @@ struct ResumeSearch {
 };
 ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach = kCopyReach);
 
-// A reach that finds the point for nearly every sheet part in an eighth of
+// A reach that finds the point for nearly every sheet part in a quarter of
 // the full search's time: on the benchmark's sheets (rows of numbers and
 // strings), 95 % of the points found with it are those of the full search.
 inline constexpr std::size_t kLikelyReach = 4 * 1024;

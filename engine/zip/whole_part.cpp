@@ -85,15 +85,18 @@ bool InflateInMemory(const char* data, std::size_t n, char* out, std::size_t roo
     return libdeflate_deflate_decompress_ex(&ThreadDecompressor(), data, n, out, room, used, produced) == LIBDEFLATE_SUCCESS;
 }
 
+bool FitsInMemory(const Entry& e, const Replacement& r) {
+    return e.uncompressedSize <= kWholePartLimit && e.compressedSize <= kWholePartLimit &&
+           r.oldPrefixLength <= e.uncompressedSize &&
+           r.newPrefix.size() + (e.uncompressedSize - r.oldPrefixLength) <= kWholePartLimit;
+}
+
 std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const Replacement& r,
                                          const Sink& out, bool reuseSymbols, std::size_t resumeReach) {
-    if (e.method != 0 && e.method != 8) return std::nullopt;
-    if (e.uncompressedSize > kWholePartLimit || e.compressedSize > kWholePartLimit || r.oldPrefixLength > e.uncompressedSize)
-        return std::nullopt;
+    if ((e.method != 0 && e.method != 8) || !FitsInMemory(e, r)) return std::nullopt;
     const std::size_t oldSize = static_cast<std::size_t>(e.uncompressedSize);
     const std::size_t keep = oldSize - static_cast<std::size_t>(r.oldPrefixLength);
     const std::size_t newSize = r.newPrefix.size() + keep;
-    if (newSize > kWholePartLimit) return std::nullopt;
 
     // The new content is assembled in one buffer: the new prefix, then the
     // original decoded straight after it, its own prefix overwritten by a move.

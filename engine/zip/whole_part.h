@@ -26,6 +26,9 @@ struct WholePart {
     bool resumeLikely = false;   // going on with the original's bits from a likely point (resume_search.h)
 };
 
+// Whether the part, before and after the change, is small enough to be handled in memory.
+bool FitsInMemory(const Entry& e, const Replacement& r);
+
 // `data` compressed as one complete deflate stream; its length in *length.
 ScratchBuffer CompressInMemory(const char* data, std::size_t n, std::size_t* length);
 
