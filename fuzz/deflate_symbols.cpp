@@ -5,7 +5,8 @@
 // read one zlib refuses, and must give exactly zlib's content, refusing any
 // other size. The changed stream it writes must inflate, by zlib, to the
 // content with the change applied, both written from its symbols alone and
-// going on with the original's own bits past the change.
+// going on with the original's own bits past the change; the search for
+// where they go on gives the same head whether it keeps what it decodes or not.
 #include <zlib.h>
 
 #include <cstdint>
@@ -63,6 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool zlibReads = Inflate(stream, n, reference);
     std::vector<unsigned char> content;
     SymbolStream symbols;
+    {
+        // Whatever the stream, the search keeping its content stays within the room it is given.
+        const std::size_t room = data[0] * 64u;
+        std::vector<unsigned char> kept(room + 1);
+        SymbolStream keptSymbols;
+        FindResumeKeeping(stream, n, data[1] * 16u, kLikelyReach, kept.data(), room, keptSymbols);
+    }
     if (!zlibReads) {
         if (reference.size() <= kMaxContent && Decode(stream, n, reference.size(), content, symbols)) std::abort();
         return 0;
@@ -98,6 +106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SymbolStream head;
     const HeadDecode decoded = DecodeHead(stream, n, resume.point.at, 0, content.data(), reference.size(), head);
     if (decoded.outcome != HeadDecode::kDone || decoded.headLength != resume.point.at) std::abort();
+    // The search keeping what it decodes: the same point, head and content.
+    std::vector<unsigned char> kept(reference.size() + 1);
+    SymbolStream keptHead;
+    const ResumeSearch keeping =
+        FindResumeKeeping(stream, n, narrowed.to, kCopyReach, kept.data(), reference.size(), keptHead);
+    if (keeping.outcome != ResumeSearch::kFound || keeping.point.at != resume.point.at ||
+        keeping.point.bit != resume.point.bit || keptHead.blockEnds != head.blockEnds ||
+        keptHead.symbols.size() != head.symbols.size() ||
+        std::memcmp(kept.data(), content.data(), resume.point.at) != 0)
+        std::abort();
+    for (std::size_t i = 0; i < head.symbols.size(); ++i)
+        if (keptHead.symbols[i].length != head.symbols[i].length || keptHead.symbols[i].distance != head.symbols[i].distance)
+            std::abort();
     const std::string resumed = WriteResumed(head, content.data(), narrowed, resume.point, stream, n);
     std::string again;
     if (!Inflate(reinterpret_cast<const unsigned char*>(resumed.data()), resumed.size(), again)) {

@@ -2,6 +2,9 @@
 
 #include "engine/zip/deflate_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace engine::zip::detail {
 
 namespace {
@@ -18,12 +21,70 @@ ResumePoint BlockStart(std::size_t at, std::uint64_t header) { return {at, heade
 
 enum class Scanned { kEnd, kStopped, kFailed };
 
+// Keeps nothing: the search alone.
+struct KeepNothing {
+    bool Literal(std::size_t, unsigned char) { return true; }
+    bool Copy(std::size_t, unsigned, unsigned) { return true; }
+    bool Stored(std::size_t, const unsigned char*, std::size_t) { return true; }
+    void BlockEnd() {}
+};
+
+// Keeps the content and the symbols decoded, within the room given.
+struct KeepDecoded {
+    unsigned char* content;
+    std::size_t room;
+    SymbolStream& out;
+
+    bool Literal(std::size_t at, unsigned char byte) {
+        if (at >= room) return false;
+        content[at] = byte;
+        out.symbols.push_back(detail::Literal(byte));
+        return true;
+    }
+    bool Copy(std::size_t at, unsigned length, unsigned distance) {
+        if (length > room - at) return false;
+        unsigned char* to = content + at;
+        const unsigned char* from = to - distance;
+        if (distance >= length) {
+            std::memcpy(to, from, length);
+        } else {
+            for (unsigned k = 0; k < length; ++k) to[k] = from[k];  // overlapping: a run
+        }
+        out.symbols.push_back(detail::Copy(length, distance));
+        return true;
+    }
+    bool Stored(std::size_t at, const unsigned char* bytes, std::size_t length) {
+        if (length > room - at) return false;
+        std::memcpy(content + at, bytes, length);
+        for (std::size_t k = 0; k < length; ++k) out.symbols.push_back(detail::Literal(bytes[k]));
+        return true;
+    }
+    void BlockEnd() { out.blockEnds.push_back(out.symbols.size()); }
+
+    // The symbols before content `at`, a symbol's start; the block they end
+    // in cut short there. False where no symbol starts there.
+    bool CutAt(std::size_t at) {
+        std::size_t count = 0, content = 0;
+        for (; content < at && count < out.symbols.size(); ++count) content += Span(out.symbols[count]);
+        if (content != at) return false;
+        out.symbols.resize(count);
+        // Blocks that start at the point or later are none of the head's: those
+        // past it, and empty ones at it (whose ends repeat the previous one).
+        while (!out.blockEnds.empty() && out.blockEnds.back() > count) out.blockEnds.pop_back();
+        while (out.blockEnds.size() > 1 && out.blockEnds[out.blockEnds.size() - 2] == count) out.blockEnds.pop_back();
+        if (count > 0 && (out.blockEnds.empty() || out.blockEnds.back() != count)) out.blockEnds.push_back(count);
+        if (count == 0) out.blockEnds.clear();
+        return true;
+    }
+};
+
 // The symbols of a Huffman-coded block, from its first: one pass, content
-// only counted. This loop is the search's whole cost; it works on copies of
-// the reader and counters, which stay in registers.
+// only counted unless kept. This loop is the search's whole cost; it works
+// on copies of the reader and counters, which stay in registers.
+template <class Keep>
 Scanned ScanSymbols(BitReader& reader, const LiteralDecoder& literals, const DistanceDecoder& distances,
                     std::uint64_t header, std::size_t changeEnd, std::size_t reach, std::size_t& producedSoFar,
-                    Candidate& candidate) {
+                    Candidate& candidate, Keep& keep) {
     BitReader in = reader;
     std::size_t produced = producedSoFar;
     Candidate c = candidate;
@@ -36,7 +97,12 @@ Scanned ScanSymbols(BitReader& reader, const LiteralDecoder& literals, const Dis
         const std::uint32_t e = literals.Next(in);
         const bool literal = !(e & entry::kKinds);
         unsigned length = 1;
-        if (!literal) {
+        if (literal) {
+            if (!keep.Literal(produced, static_cast<unsigned char>(entry::Value(e)))) {
+                result = Scanned::kFailed;
+                break;
+            }
+        } else {
             if (e & entry::kEnd) break;
             if (e & entry::kInvalid) {
                 result = Scanned::kFailed;
@@ -49,7 +115,7 @@ Scanned ScanSymbols(BitReader& reader, const LiteralDecoder& literals, const Dis
                 break;
             }
             const unsigned distance = entry::Value(d) + in.TakeFilled(entry::Extra(d));
-            if (distance > produced) {
+            if (distance > produced || !keep.Copy(produced, length, distance)) {
                 result = Scanned::kFailed;
                 break;
             }
@@ -80,9 +146,8 @@ Scanned ScanSymbols(BitReader& reader, const LiteralDecoder& literals, const Dis
     return result;
 }
 
-}  // namespace
-
-ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach) {
+template <class Keep>
+ResumeSearch Search(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach, Keep& keep) {
     BitReader in(data, n);
     LiteralDecoder literals;
     DistanceDecoder distances;
@@ -110,18 +175,40 @@ ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t ch
                 if (!candidate.found) candidate = {true, BlockStart(produced, header)};
                 if (produced >= changeEnd + reach) return stop();
             }
+            const std::uint64_t at = in.Position() / 8;
+            if (at + length <= n && !keep.Stored(produced, data + at, length)) return end(ResumeSearch::kFailed);
             in.SkipBytes(length);
             produced += length;
         } else {
             if (type == 3 || !(type == 1 ? FixedCodes(literals, distances) : DynamicCodes(in, literals, distances)))
                 return end(ResumeSearch::kFailed);
-            const Scanned scanned = ScanSymbols(in, literals, distances, header, changeEnd, reach, produced, candidate);
+            const Scanned scanned =
+                ScanSymbols(in, literals, distances, header, changeEnd, reach, produced, candidate, keep);
             if (scanned == Scanned::kFailed) return end(ResumeSearch::kFailed);
             if (scanned == Scanned::kStopped) return stop();
         }
         if (in.Overrun()) return end(ResumeSearch::kFailed);
+        keep.BlockEnd();
     }
     return stop();
+}
+
+}  // namespace
+
+ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach) {
+    KeepNothing nothing;
+    return Search(data, n, changeEnd, reach, nothing);
+}
+
+ResumeSearch FindResumeKeeping(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach,
+                               unsigned char* content, std::size_t room, SymbolStream& symbols) {
+    symbols.symbols.clear();
+    symbols.blockEnds.clear();
+    symbols.symbols.reserve(std::min(room, changeEnd + reach) / 3 + 16);  // XML averages more than 3 bytes a symbol
+    KeepDecoded keep{content, room, symbols};
+    ResumeSearch result = Search(data, n, changeEnd, reach, keep);
+    if (result.outcome == ResumeSearch::kFound && !keep.CutAt(result.point.at)) result.outcome = ResumeSearch::kFailed;
+    return result;
 }
 
 }  // namespace engine::zip::detail

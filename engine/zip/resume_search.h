@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/zip/deflate_symbols.h"
+
 namespace engine::zip::detail {
 
 // Content past a change that copies after it may still reach back over.
@@ -39,6 +41,13 @@ struct ResumeSearch {
     ResumePoint point;
 };
 ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach = kCopyReach);
+
+// The same search, keeping what it decodes for writing the head again: the
+// content up to the point in `content` (room for `room` bytes; a stream that
+// gives more fails) and in `symbols` the symbols before it, as DecodeHead
+// (deflate_symbols.h) gives them for the point: one pass instead of two.
+ResumeSearch FindResumeKeeping(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach,
+                               unsigned char* content, std::size_t room, SymbolStream& symbols);
 
 // A reach that finds the point for nearly every sheet part in a quarter of
 // the full search's time: on the benchmark's sheets (rows of numbers and

@@ -35,20 +35,20 @@ bool ClearlyLarger(std::size_t written, std::size_t rawLength, const Replacement
 
 // Written again from the original's symbols before the resume point, the
 // change carried over, then the original's own bits (symbol_resume.h). The
-// content is decoded only up to that point and the CRC of the rest taken
-// from the stored one: the check of what was written inflates it whole, and
+// content is decoded only as far as the search for that point goes, in the
+// same pass, and the CRC of the rest taken from the stored one: the check of what was written inflates it whole, and
 // a save whose part does not match is made again without reuse, which
 // checks the original as it goes. nullopt where there is no resume point or
 // the result would be clearly larger.
 std::optional<WholePart> ResumeWhole(const unsigned char* raw, std::size_t rawLength, const Entry& e,
                                      const Replacement& r, unsigned char* old, std::size_t room, const Sink& out,
                                      std::size_t reach) {
-    const ResumeSearch resume = FindResume(raw, rawLength, static_cast<std::size_t>(r.oldPrefixLength), reach);
+    SymbolStream symbols;
+    const ResumeSearch resume =
+        FindResumeKeeping(raw, rawLength, static_cast<std::size_t>(r.oldPrefixLength), reach, old, room, symbols);
     if (resume.outcome != ResumeSearch::kFound) return std::nullopt;
     const std::size_t at = resume.point.at;
-    SymbolStream symbols;
-    const HeadDecode head = DecodeHead(raw, rawLength, at, 0, old, room, symbols);
-    if (head.outcome != HeadDecode::kDone || head.headLength != at || at > e.uncompressedSize) return std::nullopt;
+    if (at > e.uncompressedSize) return std::nullopt;
 
     const std::string written = WriteResumed(symbols, old, ChangeOf(old, r), resume.point, raw, rawLength);
     if (ClearlyLarger(written.size(), rawLength, r)) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -148,6 +149,18 @@ std::optional<std::string> Resumed(const std::string& packed, const std::string&
         DecodeHead(data, packed.size(), resume.point.at, 0, reinterpret_cast<unsigned char*>(content.data()), old.size(), head);
     EXPECT_EQ(decoded.outcome, HeadDecode::kDone);
     EXPECT_EQ(decoded.headLength, resume.point.at);
+    // The search keeping what it decodes gives the same point, head and content.
+    std::string kept(old.size() + 1, '\0');
+    SymbolStream keptHead;
+    const ResumeSearch keeping = FindResumeKeeping(data, packed.size(), change.to, kCopyReach,
+                                                   reinterpret_cast<unsigned char*>(kept.data()), old.size(), keptHead);
+    EXPECT_EQ(keeping.outcome, ResumeSearch::kFound);
+    EXPECT_EQ(keeping.point.bit, resume.point.bit);
+    EXPECT_EQ(keeping.point.at, resume.point.at);
+    EXPECT_EQ(keptHead.blockEnds, head.blockEnds);
+    EXPECT_TRUE(std::equal(keptHead.symbols.begin(), keptHead.symbols.end(), head.symbols.begin(), head.symbols.end(),
+                           [](Symbol a, Symbol b) { return a.length == b.length && a.distance == b.distance; }));
+    EXPECT_EQ(kept.substr(0, resume.point.at), content.substr(0, resume.point.at));
     return WriteResumed(head, reinterpret_cast<const unsigned char*>(old.data()), change, resume.point, data, packed.size());
 }
 
