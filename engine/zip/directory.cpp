@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/zip/bytes.h"
@@ -26,19 +27,24 @@ EndInfo ReadEnd(InputFile& file, ArchiveEnd& out) {
     const std::uint64_t size = file.Size();
     if (size < kEndSize) Broken();
     const std::size_t tailLength = static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndSize + 0xFFFF));
-    ScratchBuffer tail(tailLength);
-    file.ReadAt(size - tailLength, tail.data(), tailLength);
+    std::optional<ScratchBuffer> copy;
+    const char* tail = file.Held(size - tailLength, tailLength);
+    if (!tail) {
+        copy.emplace(tailLength);
+        file.ReadAt(size - tailLength, copy->data(), tailLength);
+        tail = copy->data();
+    }
 
     // The last end record whose comment reaches exactly to the end of the file.
     std::size_t at = std::string::npos;
     for (std::size_t i = tailLength - kEndSize + 1; i-- > 0;) {
-        if (Get32(tail.data() + i) == kEndSig && i + kEndSize + Get16(tail.data() + i + 20) == tailLength) {
+        if (Get32(tail + i) == kEndSig && i + kEndSize + Get16(tail + i + 20) == tailLength) {
             at = i;
             break;
         }
     }
     if (at == std::string::npos) Broken();
-    const char* e = tail.data() + at;
+    const char* e = tail + at;
     const std::uint64_t endPos = size - tailLength + at;
     out.comment.assign(e + kEndSize, Get16(e + 20));
 

@@ -21,10 +21,7 @@ public:
     EntryReader(std::shared_ptr<InputFile> file, const Entry& e)
         : file_(std::move(file)), name_(e.name), method_(e.method), crcExpected_(e.crc32), dataOffset_(e.dataOffset),
           compressed_(e.compressedSize), declared_(e.uncompressedSize) {
-        if (method_ == 8) {
-            zs_.emplace();
-            input_.emplace(static_cast<std::size_t>(std::min<std::uint64_t>(kInputChunk, compressed_ + 1)));
-        }
+        if (method_ == 8) zs_.emplace();
     }
 
     std::size_t Read(char* buffer, std::size_t n) override {
@@ -62,10 +59,15 @@ private:
     // Gives inflate more compressed bytes; false when the entry's data is used up.
     bool Refill() {
         if (consumed_ == compressed_) return false;
-        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(input_->size(), compressed_ - consumed_));
-        file_->ReadAt(dataOffset_ + consumed_, input_->data(), k);
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(kInputChunk, compressed_ - consumed_));
+        const char* in = file_->Held(dataOffset_ + consumed_, k);
+        if (!in) {
+            if (!input_) input_.emplace(kInputChunk);
+            file_->ReadAt(dataOffset_ + consumed_, input_->data(), k);
+            in = input_->data();
+        }
         consumed_ += k;
-        (*zs_)->next_in = reinterpret_cast<Bytef*>(input_->data());
+        (*zs_)->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
         (*zs_)->avail_in = static_cast<uInt>(k);
         return true;
     }
@@ -108,7 +110,7 @@ private:
     std::uint32_t crcExpected_;
     std::uint64_t dataOffset_, compressed_, declared_;
     std::optional<PooledInflate> zs_;
-    std::optional<ScratchBuffer> input_;
+    std::optional<ScratchBuffer> input_;  // for a file not held in memory
     std::uint64_t consumed_ = 0, produced_ = 0;
     uLong crc_ = 0;
     bool done_ = false;

@@ -21,6 +21,12 @@ public:
     std::uint64_t Size() const { return size_; }
     // Reads exactly n bytes at offset; Error if the file is shorter.
     void ReadAt(std::uint64_t offset, void* buffer, std::size_t n);
+    // The n bytes at offset where the file is held whole in memory, without
+    // a copy: valid as long as this file. nullptr where it is not held (or
+    // the range lies outside it).
+    const char* Held(std::uint64_t offset, std::size_t n) const {
+        return whole_ && offset <= size_ && n <= size_ - offset ? whole_->data() + offset : nullptr;
+    }
 
 private:
     std::ifstream in_;

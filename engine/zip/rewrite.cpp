@@ -48,6 +48,10 @@ Plan MakePlan(const Archive& source, const std::vector<Replacement>& changes) {
 
 void CopyRange(detail::InputFile& in, std::uint64_t from, std::uint64_t length, platform::ReplacementFile& out,
                detail::ScratchBuffer& buf) {
+    if (const char* held = in.Held(from, static_cast<std::size_t>(length))) {
+        out.Write(held, static_cast<std::size_t>(length));
+        return;
+    }
     while (length > 0) {
         const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), length));
         in.ReadAt(from, buf.data(), k);

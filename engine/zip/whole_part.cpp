@@ -100,26 +100,31 @@ std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const 
 
     // The new content is assembled in one buffer: the new prefix, then the
     // original decoded straight after it, its own prefix overwritten by a move.
-    ScratchBuffer raw(static_cast<std::size_t>(e.compressedSize) + 1);
+    const auto rawLength = static_cast<std::size_t>(e.compressedSize);
+    std::optional<ScratchBuffer> copy;
+    const char* raw = file.Held(e.dataOffset, rawLength);
+    if (!raw) {
+        copy.emplace(rawLength + 1);
+        file.ReadAt(e.dataOffset, copy->data(), rawLength);
+        raw = copy->data();
+    }
     ScratchBuffer content(std::max(newSize, oldSize) + 1);
-    file.ReadAt(e.dataOffset, raw.data(), static_cast<std::size_t>(e.compressedSize));
     auto* const oldBytes = reinterpret_cast<unsigned char*>(content.data());
     std::optional<std::string> reencoded;
     if (e.method == 8 && reuseSymbols) {
-        if (auto p = ResumeWhole(reinterpret_cast<const unsigned char*>(raw.data()),
-                                 static_cast<std::size_t>(e.compressedSize), e, r, oldBytes, oldSize, out, resumeReach))
+        if (auto p = ResumeWhole(reinterpret_cast<const unsigned char*>(raw), rawLength, e, r, oldBytes, oldSize, out,
+                                 resumeReach))
             return p;
-        reencoded = Reencode(reinterpret_cast<const unsigned char*>(raw.data()), static_cast<std::size_t>(e.compressedSize),
-                             oldBytes, oldSize, e.crc32, r);
+        reencoded = Reencode(reinterpret_cast<const unsigned char*>(raw), rawLength, oldBytes, oldSize, e.crc32, r);
     }
     if (!reencoded) {
         if (e.method == 0) {
             if (e.compressedSize != e.uncompressedSize) return std::nullopt;
-            std::memcpy(content.data(), raw.data(), oldSize);
+            std::memcpy(content.data(), raw, oldSize);
         } else {
             std::size_t in = 0, got = 0;
             // The data must end exactly where the directory says, at its declared size.
-            if (!InflateInMemory(raw.data(), static_cast<std::size_t>(e.compressedSize), content.data(), oldSize, &in,
+            if (!InflateInMemory(raw, rawLength, content.data(), oldSize, &in,
                                  &got) ||
                 in != e.compressedSize || got != oldSize)
                 return std::nullopt;
