@@ -153,7 +153,7 @@ public:
         for (int len = 1; len <= kTableBits; ++len, code <<= 1) {
             for (int k = 0; k < perLength[len]; ++k, ++code, ++index) {
                 const std::uint32_t e = Symbols::Meaning(sorted_[index]) | static_cast<std::uint32_t>(len);
-                for (std::uint32_t fill = Reverse(code, len); fill < table_.size(); fill += 1u << len) table_[fill] = e;
+                for (std::uint32_t fill = ReverseCode(code, len); fill < table_.size(); fill += 1u << len) table_[fill] = e;
             }
         }
         return true;
@@ -188,18 +188,6 @@ private:
         }
         return entry::kInvalid;
     }
-    // The code's bits in reverse: deflate sends a code's first bit first, the reader takes the lowest bit first.
-    static std::uint32_t Reverse(std::uint32_t code, int bits) {
-        static constexpr auto kReversed = [] {
-            std::array<std::uint8_t, 256> r{};
-            for (unsigned b = 0; b < 256; ++b)
-                for (int i = 0; i < 8; ++i) r[b] |= static_cast<std::uint8_t>(((b >> i) & 1u) << (7 - i));
-            return r;
-        }();
-        const std::uint32_t both = (std::uint32_t{kReversed[code & 0xFFu]} << 8) | kReversed[(code >> 8) & 0xFFu];
-        return both >> (16 - bits);
-    }
-
     std::array<std::uint32_t, std::size_t{1} << kTableBits> table_{};
     std::array<int, kMaxBits + 1> counts_{};
     std::array<std::uint16_t, 288> sorted_{};

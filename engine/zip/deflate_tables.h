@@ -1,6 +1,7 @@
 #pragma once
 // Deflate's length and distance codes (RFC 1951, 3.2.5): each code's first
-// value and number of extra bits, and the code of a given length or distance.
+// value and number of extra bits, and the code of a given length or distance;
+// and Huffman codes as the stream carries them.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -41,6 +42,19 @@ constexpr int DistanceCodeOf(unsigned distance) {
     if (x < 4) return static_cast<int>(x);
     const int top = std::bit_width(x) - 1;  // 2..14
     return 2 * top + static_cast<int>((x >> (top - 1)) & 1u);
+}
+
+// A Huffman code of `bits` bits (up to 16) in reverse: deflate sends a
+// code's first bit first, and its stream is read lowest bit first.
+inline std::uint32_t ReverseCode(std::uint32_t code, int bits) {
+    static constexpr auto kReversed = [] {
+        std::array<std::uint8_t, 256> r{};
+        for (unsigned b = 0; b < 256; ++b)
+            for (int i = 0; i < 8; ++i) r[b] |= static_cast<std::uint8_t>(((b >> i) & 1u) << (7 - i));
+        return r;
+    }();
+    const std::uint32_t both = (std::uint32_t{kReversed[code & 0xFFu]} << 8) | kReversed[(code >> 8) & 0xFFu];
+    return both >> (16 - bits);
 }
 
 }  // namespace engine::zip::detail

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+
+#include "engine/zip/deflate_tables.h"
 
 namespace engine::zip::detail {
 
@@ -23,8 +26,11 @@ void CodeLengths(const std::uint32_t* frequencies, int count, int maxLength, std
         if (!frequencies[s]) used[n++] = s;
     if (n < 2) return;  // a single symbol in all: nothing to code
     const auto weight = [&](int s) { return frequencies[s]; };
-    std::sort(used.begin(), used.begin() + n,
-              [&](int a, int b) { return weight(a) != weight(b) ? weight(a) < weight(b) : a < b; });
+    // Sorted as one key each: weight, then symbol.
+    std::array<std::uint64_t, kMaxSymbols> keys;
+    for (int i = 0; i < n; ++i) keys[i] = (std::uint64_t{weight(used[i])} << 16) | static_cast<std::uint64_t>(used[i]);
+    std::sort(keys.begin(), keys.begin() + n);
+    for (int i = 0; i < n; ++i) used[i] = static_cast<int>(keys[i] & 0xFFFFu);
 
     // Huffman's construction with two queues: leaves in order of weight, and
     // internal nodes, which are made in order of weight.
@@ -94,10 +100,7 @@ void CanonicalCodes(const std::uint8_t* lengths, int count, std::uint16_t* codes
             codes[s] = 0;
             continue;
         }
-        const std::uint32_t c = next[len]++;
-        std::uint32_t r = 0;
-        for (int b = 0; b < len; ++b) r |= ((c >> b) & 1u) << (len - 1 - b);
-        codes[s] = static_cast<std::uint16_t>(r);
+        codes[s] = static_cast<std::uint16_t>(ReverseCode(next[len]++, len));
     }
 }
 
