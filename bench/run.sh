@@ -17,7 +17,10 @@ runs=3  # tidybook-batch, safe copy and cp: the median of three; openpyxl: one r
 # The rows, one line each: a workbook or a folder of workbooks that
 # make_workbooks.py writes into its output folder.
 workbooks=(small.xlsx medium.xlsx large.xlsx small.xls large.xls binary.xlsb)
-folders=("many|100 small workbooks")
+# A folder row: folder|label|tidybook-batch options. Only the default run
+# (one workbook after another, as the window runs them) has a target; the
+# row with --jobs shows the tool's own option for running several at once.
+folders=("many|100 small workbooks|" "many|100 small workbooks, --jobs 0|--jobs 0")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -66,13 +69,14 @@ check_tidied() {
     fi
 }
 
-# time_tool NAME / time_floor NAME / time_cp NAME: median seconds and memory
-# over $runs runs, each on a fresh copy; set t_secs t_mb, s_secs s_mb, c_secs c_mb.
+# time_tool NAME [OPTIONS...] / time_floor NAME / time_cp NAME: median seconds
+# and memory over $runs runs, each on a fresh copy; set t_secs t_mb, s_secs
+# s_mb, c_secs c_mb.
 time_tool() {
     local s=() m=()
     for _ in $(seq $runs); do
         fresh "$1"
-        measure "$tool" "$work/run"
+        measure "$tool" "${@:2}" "$work/run"
         check_tidied "$work/src/$1"
         s+=("$secs") m+=("$mb")
     done
@@ -123,13 +127,16 @@ done
 
 folder_rows=()
 for row in "${folders[@]}"; do
-    name=${row%%|*} label=${row#*|}
+    IFS='|' read -r name label options <<<"$row"
     echo "Measuring $label..." >&2
-    time_tool "$name"; time_floor "$name"; time_cp "$name"
+    # shellcheck disable=SC2086  # the options are words
+    time_tool "$name" $options; time_floor "$name"; time_cp "$name"
     r=$(ratio "$t_secs" "$s_secs")
     folder_rows+=("| $label | $(size_of "$work/src/$name") | $t_secs s | $t_mb MB | $s_secs s | $c_secs s | **$r×** |")
-    verdict "$label at most 2× the safe copy" "$r <= 2"
-    verdict "$label peak memory at most 16 MB" "$t_mb <= 16"
+    if [ -z "$options" ]; then
+        verdict "$label at most 2× the safe copy" "$r <= 2"
+        verdict "$label peak memory at most 16 MB" "$t_mb <= 16"
+    fi
 done
 
 # The profile section is written by hand (see bench/RESULTS.md) and kept.
@@ -166,7 +173,9 @@ profile=$(awk '/^## Profile/ { keep = 1 } keep' "$here/RESULTS.md" 2>/dev/null |
     printf '%s\n' "${folder_rows[@]}"
     echo
     echo "small: 3 sheets × 1,000 cells; medium: 10 sheets, 200,000 cells; large: one sheet of 2,400,000"
-    echo "cells (about 100 MB of sheet XML); the folder: 100 workbooks like small."
+    echo "cells (about 100 MB of sheet XML); the folder: 100 workbooks like small. The folder's second row"
+    echo "runs the tool with \`--jobs 0\` (as many workbooks at once as there are CPUs); it has no target, the"
+    echo "floor copying one file after another."
     echo
     echo "Targets:"
     echo
