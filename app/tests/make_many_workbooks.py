@@ -2,7 +2,7 @@
 
 Usage: make_many_workbooks.py FOLDER COUNT ROWS
 One workbook is written and copied under COUNT names that sort in number
-order (ブック001.xlsx, ...). It has three sheets of ROWS rows; the last sheet
+order (ブック00001.xlsx, ...). It has three sheets of ROWS rows; the last sheet
 is active and every sheet is scrolled away from A1, has another cell
 selected, and shows the page layout at a zoom of 150.
 """
@@ -14,7 +14,7 @@ import xlsxwriter
 
 
 def name(n):
-    return f"ブック{n:03d}.xlsx"
+    return f"ブック{n:05d}.xlsx"
 
 
 def main(folder, count, rows):

@@ -14,7 +14,9 @@ python=/usr/bin/python3
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
-count=600  # a run of many seconds on any machine; stopped long before its end
+# A run of many seconds on any machine, stopped long before its end: small
+# workbooks, each costing a save (a flush of its own) more than its content.
+count=5000
 
 finish() {
   set +e  # clean up whatever state a failure left
@@ -38,7 +40,7 @@ differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1 |
 start_display
 
 books="$work/ブック"
-"$python" "$here/make_many_workbooks.py" "$books" "$count" 300
+"$python" "$here/make_many_workbooks.py" "$books" "$count" 30
 cp -a "$books" "$work/before"
 
 # A copy of the program of its own (no settings file beside the built one),
@@ -119,7 +121,7 @@ saved=$("$python" - "$books" "$work/before" "$count" <<'PY'
 import filecmp, os, sys
 import openpyxl
 books, before, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
-names = [f"ブック{n:03d}.xlsx" for n in range(1, count + 1)]
+names = [f"ブック{n:05d}.xlsx" for n in range(1, count + 1)]
 changed = [not filecmp.cmp(os.path.join(books, n), os.path.join(before, n), shallow=False) for n in names]
 saved = changed.index(False) if False in changed else count
 if not 1 <= saved < count:
