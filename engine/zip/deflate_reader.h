@@ -196,6 +196,17 @@ private:
 using LiteralDecoder = Decoder<10, LiteralSymbols>;
 using DistanceDecoder = Decoder<8, DistanceSymbols>;
 
+// A copy's `length` bytes into `to`, from `distance` bytes before it: where
+// they overlap, a run repeating the bytes just written.
+inline void CopyEarlier(unsigned char* to, unsigned distance, unsigned length) {
+    const unsigned char* from = to - distance;
+    if (distance >= length) {
+        std::memcpy(to, from, length);
+    } else {
+        for (unsigned k = 0; k < length; ++k) to[k] = from[k];
+    }
+}
+
 // Deflate's fixed codes (block type 1).
 bool FixedCodes(LiteralDecoder& literals, DistanceDecoder& distances);
 // A dynamic block's codes (block type 2), read from its header. False where

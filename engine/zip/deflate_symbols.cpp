@@ -1,7 +1,6 @@
 #include "engine/zip/deflate_symbols.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "engine/zip/deflate_reader.h"
 
@@ -61,15 +60,7 @@ public:
                 const unsigned distance = entry::Value(d) + in_.TakeFilled(entry::Extra(d));
                 if (distance > produced_ || length > room_ - produced_) return Step::kFailed;
                 Kept(Copy(length, distance));
-                if (content_) {
-                    unsigned char* to = content_ + produced_;
-                    const unsigned char* source = to - distance;
-                    if (distance >= length) {
-                        std::memcpy(to, source, length);
-                    } else {
-                        for (unsigned k = 0; k < length; ++k) to[k] = source[k];  // overlapping: a run
-                    }
-                }
+                if (content_) CopyEarlier(content_ + produced_, distance, length);
                 produced_ += length;
             }
         }

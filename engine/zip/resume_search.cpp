@@ -43,13 +43,7 @@ struct KeepDecoded {
     }
     bool Copy(std::size_t at, unsigned length, unsigned distance) {
         if (length > room - at) return false;
-        unsigned char* to = content + at;
-        const unsigned char* from = to - distance;
-        if (distance >= length) {
-            std::memcpy(to, from, length);
-        } else {
-            for (unsigned k = 0; k < length; ++k) to[k] = from[k];  // overlapping: a run
-        }
+        CopyEarlier(content + at, distance, length);
         out.symbols.push_back(detail::Copy(length, distance));
         return true;
     }
