@@ -1,9 +1,9 @@
 #include "engine/zip/resume_search.h"
 
-#include "engine/zip/deflate_reader.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "engine/zip/deflate_reader.h"
 
 namespace engine::zip::detail {
 

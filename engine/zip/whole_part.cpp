@@ -36,9 +36,9 @@ bool ClearlyLarger(std::size_t written, std::size_t rawLength, const Replacement
 // Written again from the original's symbols before the resume point, the
 // change carried over, then the original's own bits (symbol_resume.h). The
 // content is decoded only as far as the search for that point goes, in the
-// same pass, and the CRC of the rest taken from the stored one: the check of what was written inflates it whole, and
-// a save whose part does not match is made again without reuse, which
-// checks the original as it goes. nullopt where there is no resume point or
+// same pass, and the CRC of the rest taken from the stored one: the check of
+// what was written inflates it whole, and a save whose part does not match
+// is made again without reuse, which checks the original as it goes. nullopt where there is no resume point or
 // the result would be clearly larger.
 std::optional<WholePart> ResumeWhole(const unsigned char* raw, std::size_t rawLength, const Entry& e,
                                      const Replacement& r, unsigned char* old, std::size_t room, const Sink& out,
@@ -124,9 +124,8 @@ std::optional<WholePart> EncodeWholePart(InputFile& file, const Entry& e, const 
         } else {
             std::size_t in = 0, got = 0;
             // The data must end exactly where the directory says, at its declared size.
-            if (!InflateInMemory(raw, rawLength, content.data(), oldSize, &in,
-                                 &got) ||
-                in != e.compressedSize || got != oldSize)
+            if (!InflateInMemory(raw, rawLength, content.data(), oldSize, &in, &got) || in != e.compressedSize ||
+                got != oldSize)
                 return std::nullopt;
         }
         if (Crc(content.data(), oldSize) != e.crc32) return std::nullopt;
