@@ -38,8 +38,9 @@ bool ClearlyLarger(std::size_t written, std::size_t rawLength, const Replacement
 // content is decoded only as far as the search for that point goes, in the
 // same pass, and the CRC of the rest taken from the stored one: the check of
 // what was written inflates it whole, and a save whose part does not match
-// is made again without reuse, which checks the original as it goes. nullopt where there is no resume point or
-// the result would be clearly larger.
+// is made again without reuse, which checks the original as it goes.
+// nullopt where there is no resume point or the result would be clearly
+// larger.
 std::optional<WholePart> ResumeWhole(const unsigned char* raw, std::size_t rawLength, const Entry& e,
                                      const Replacement& r, unsigned char* old, std::size_t room, const Sink& out,
                                      std::size_t reach) {
