@@ -16,6 +16,18 @@ start_display() {
   mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
 
+# For a failure's report: whether the display is still there, and what Xvfb said.
+display_report() {
+  [ -n "${xvfb_pid:-}" ] || return 0
+  if kill -0 "$xvfb_pid" 2>/dev/null; then
+    xdotool getdisplaygeometry >/dev/null 2>&1 || echo "  display: Xvfb runs but $DISPLAY does not accept connections" >&2
+  else
+    echo "  display: Xvfb has ended" >&2
+  fi
+  [ -s "$work/xvfb.log" ] && sed 's/^/  xvfb: /' "$work/xvfb.log" >&2
+  return 0
+}
+
 # Keyboard focus to a window, and wait until it is there: without a window
 # manager nothing else gives it, and keys sent too early are lost.
 focus() {
