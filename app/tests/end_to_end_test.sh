@@ -26,7 +26,7 @@ trap finish EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-  declare -F display_report >/dev/null && display_report
+  display_report
   exit 1
 }
 visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }

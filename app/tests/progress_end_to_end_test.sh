@@ -29,7 +29,7 @@ trap finish EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-  declare -F display_report >/dev/null && display_report
+  display_report
   exit 1
 }
 # The program's visible windows other than the main window.

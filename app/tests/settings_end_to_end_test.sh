@@ -37,7 +37,7 @@ trap finish EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -s "$log" ] && sed 's/^/  program: /' "$log" >&2
-  declare -F display_report >/dev/null && display_report
+  display_report
   exit 1
 }
 shot() {  # window, name
