@@ -46,7 +46,7 @@ void RunProgress::Attach(normalise::RunServices& services) {
     services.workbookStarting = [this](int index, int count, const std::string& path) {
         WorkbookStarting(index, count, path);
     };
-    services.workbookDone = [this](const std::string&, bool) { WorkbookDone(); };
+    services.workbookDone = [this](const std::string&, const normalise::SaveStep&) { WorkbookDone(); };
     services.cancelRequested = [this] { return CancelRequested(); };
 }
 

@@ -26,10 +26,10 @@ int RunBatch(const Arguments& arguments, const automation::Registry& servers, st
     }
 
     bool allSaved = true;
-    const normalise::RunServices services{servers, dialogs, [&](const std::string& path, bool saved) {
-                                              out << path << ": " << (saved ? "保存しました" : "保存できませんでした")
-                                                  << std::endl;
-                                              allSaved = allSaved && saved;
+    const normalise::RunServices services{servers, dialogs, [&](const std::string& path, const normalise::SaveStep& save) {
+                                              if (save.saved) out << path << ": 保存しました" << std::endl;
+                                              else out << path << ": 保存できませんでした: " << save.refusal << std::endl;
+                                              allSaved = allSaved && save.saved;
                                           }};
     try {
         normalise::Batch_Exe(list, arguments.options, services);

@@ -4,12 +4,15 @@
 
 namespace cli {
 
+using engine::model::DescribeDifference;
+using engine::model::ViewDifference;
+
 std::string HumanReport(const WorkbookResult& r) {
     std::string out;
     for (const std::string& m : r.messages) out += r.path + ": " + m + "\n";
     switch (r.outcome) {
         case Outcome::Saved: out += r.path + ": 保存しました\n"; break;
-        case Outcome::NotSaved: out += r.path + ": 保存できませんでした\n"; break;
+        case Outcome::NotSaved: out += r.path + ": 保存できませんでした: " + r.error + "\n"; break;
         case Outcome::Failed: out += r.path + ": 失敗しました: " + r.error + "\n"; break;
         case Outcome::CannotOpen: out += r.path + ": 確認できません: " + r.error + "\n"; break;
         case Outcome::NotStarted: out += r.path + ": 開始しませんでした\n"; break;

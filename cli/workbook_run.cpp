@@ -105,7 +105,8 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
     platform::FlushReplacedFolders();
 
     std::size_t untidy = 0, unreadable = 0;
-    std::vector<std::string> saved, unsaved, notStarted;
+    std::vector<std::string> saved, notStarted;
+    std::vector<normalise::UnsavedWorkbook> unsaved;
     bool failed = false;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const WorkbookResult& r = results[i];
@@ -116,7 +117,7 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
         }
         switch (r.outcome) {
             case Outcome::Saved: saved.push_back(r.path); break;
-            case Outcome::NotSaved: unsaved.push_back(r.path); break;
+            case Outcome::NotSaved: unsaved.push_back({r.path, r.error}); break;
             case Outcome::Failed: failed = true; break;
             case Outcome::Untidy: ++untidy; break;
             case Outcome::CannotOpen: ++unreadable; break;
@@ -135,7 +136,7 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
         for (const std::string& p : saved) summary << "  " << p << "\n";
         if (!unsaved.empty()) {
             summary << "保存できなかったブック (" << unsaved.size() << " 件):\n";
-            for (const std::string& p : unsaved) summary << "  " << p << "\n";
+            for (const normalise::UnsavedWorkbook& w : unsaved) summary << "  " << w.name << ": " << w.reason << "\n";
         }
         summary << "開始しなかったブック (" << notStarted.size() << " 件):\n";
         for (const std::string& p : notStarted) summary << "  " << p << "\n";

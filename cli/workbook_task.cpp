@@ -58,16 +58,20 @@ WorkbookResult ProcessWorkbook(const std::string& path, const normalise::RunOpti
     result.path = path;
     automation::Registry engine;
     engine::RegisterBuiltInExcel(engine, {[&result](const engine::document::Document& doc) {
-                                              result.changes = ViewDifferences(doc.Original(), doc.Views());
+                                              result.changes = engine::model::ViewDifferences(doc.Original(), doc.Views());
                                           },
                                           !check});
     KeptDialogs dialogs(result.messages);
     const SingleWorkbook list(path);
     const normalise::RunServices services{check || !servers ? engine : *servers, dialogs};
     try {
-        const bool saved = normalise::Excel_Exe(0, list, options, services);
-        if (check) result.outcome = result.changes && !result.changes->empty() ? Outcome::Untidy : Outcome::Tidy;
-        else result.outcome = saved ? Outcome::Saved : Outcome::NotSaved;
+        const normalise::SaveStep save = normalise::Excel_Exe(0, list, options, services);
+        if (check) {
+            result.outcome = result.changes && !result.changes->empty() ? Outcome::Untidy : Outcome::Tidy;
+        } else {
+            result.outcome = save.saved ? Outcome::Saved : Outcome::NotSaved;
+            result.error = save.refusal;
+        }
     } catch (const std::exception& e) {
         result.outcome = check ? Outcome::CannotOpen : Outcome::Failed;
         result.error = e.what();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "automation/registry.h"
-#include "cli/view_differences.h"
+#include "engine/model/view_differences.h"
 #include "normalise/run_options.h"
 
 namespace cli {
@@ -20,11 +20,11 @@ const char* OutcomeName(Outcome outcome);
 struct WorkbookResult {
     std::string path;
     Outcome outcome = Outcome::NotStarted;
-    std::string error;                  // the failure's message, when there was one
+    std::string error;                  // why it failed or its save was refused
     std::vector<std::string> messages;  // the program's messages on the way (page layout refused)
     // What the save changed or, for a check, would change; unknown when a
     // server other than the built-in engine did the work.
-    std::optional<std::vector<ViewDifference>> changes;
+    std::optional<std::vector<engine::model::ViewDifference>> changes;
 };
 
 // With `check`, the built-in engine applies the options in memory and

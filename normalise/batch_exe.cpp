@@ -18,7 +18,7 @@ void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, co
         }
     }
     const int count = FileListBoxExe.Count();
-    std::vector<std::string> unsaved;
+    std::vector<UnsavedWorkbook> unsaved;
     int savedCount = 0;
     bool cancelled = false;
     for (int Exe_Index = 0; Exe_Index < count; ++Exe_Index) {
@@ -29,12 +29,12 @@ void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, co
         }
         if (services.workbookStarting)
             services.workbookStarting(Exe_Index, count, WorkbookPath(FileListBoxExe, Exe_Index));
-        const bool saved = Excel_Exe(Exe_Index, FileListBoxExe, options, services);
-        if (services.workbookDone) services.workbookDone(WorkbookPath(FileListBoxExe, Exe_Index), saved);
-        if (saved)
+        const SaveStep save = Excel_Exe(Exe_Index, FileListBoxExe, options, services);
+        if (services.workbookDone) services.workbookDone(WorkbookPath(FileListBoxExe, Exe_Index), save);
+        if (save.saved)
             ++savedCount;
         else
-            unsaved.push_back(FileListBoxExe.Item(Exe_Index));
+            unsaved.push_back({FileListBoxExe.Item(Exe_Index), save.refusal});
     }
     // The renames of the run reach the disk together (each file was flushed
     // before its rename: a name points to the old or the new file, never a mix).

@@ -32,12 +32,12 @@ bool NextWorksheet(const OleObject& workbook, int k, OleObject& sheet) {
 
 }  // namespace
 
-bool Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunOptions& options,
-               const RunServices& services) {
+SaveStep Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunOptions& options,
+                   const RunServices& services) {
     OleObject Excel = services.servers.CreateOleObject("Excel.Application");
     OleObject ExcelWorkBook;
     OleObject ExcelWorkSheet;
-    bool saved = false;
+    SaveStep save;
     std::exception_ptr failure;
 
     try {
@@ -93,9 +93,11 @@ bool Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunOptio
         try {
             Excel.GetObject("ActiveWorkBook").Put("Saved", true);
             Excel.GetObject("ActiveWorkBook").Call("Save");
-            saved = true;
-        } catch (const std::exception&) {
-            // A refused save is not the run's failure; the caller lists it.
+            save.saved = true;
+        } catch (const std::exception& e) {
+            // A refused save is not the run's failure; the caller lists it, with its reason.
+            save.refusal = e.what();
+            if (save.refusal.empty()) save.refusal = "保存が拒否されました（理由は示されませんでした）";
         }
     } catch (...) {
         failure = std::current_exception();
@@ -114,7 +116,7 @@ bool Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunOptio
     Excel.Release();
 
     if (failure) std::rethrow_exception(failure);
-    return saved;
+    return save;
 }
 
 }  // namespace normalise

@@ -11,9 +11,10 @@ std::string WorkbookPath(const WorkbookList& list, int index);
 
 // Normalises one workbook through a fresh "Excel.Application" instance:
 // open, walk the sheets, activate the final sheet, save, close, quit.
-// Returns whether the save step succeeded (a failed save is otherwise
-// dropped). Any other failure leaves as an exception after the clean-up.
-bool Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunOptions& options,
-               const RunServices& services);
+// Returns what became of the save step (a refused save ends neither the
+// workbook's clean-up nor the run). Any other failure leaves as an
+// exception after the clean-up.
+SaveStep Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunOptions& options,
+                   const RunServices& services);
 
 }  // namespace normalise

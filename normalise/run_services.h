@@ -10,11 +10,18 @@
 
 namespace normalise {
 
+// What became of a workbook's save step: saved, or refused with the reason
+// (the refusal's own message: what failed, and on what).
+struct SaveStep {
+    bool saved = false;
+    std::string refusal;
+};
+
 struct RunServices {
     const automation::Registry& servers;
     platform::Dialogs& dialogs;
-    // Called after each workbook: its path and whether its save step succeeded.
-    std::function<void(const std::string& path, bool saved)> workbookDone = {};
+    // Called after each workbook: its path and what became of its save step.
+    std::function<void(const std::string& path, const SaveStep& save)> workbookDone = {};
     // Called before each workbook: its zero-based position, the number of
     // workbooks in the run and its path.
     std::function<void(int index, int count, const std::string& path)> workbookStarting = {};

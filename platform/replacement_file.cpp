@@ -126,11 +126,12 @@ void ReplacementFile::WriteThrough(const char* p, std::size_t size) {
     }
 }
 
-void ReplacementFile::Commit() {
+void ReplacementFile::Commit(const WrittenCheck& check) {
     FlushBuffer();
     if (!FlushFileBuffers(handle_)) Fail(target_, "flush");
     CloseHandle(handle_);
     handle_ = nullptr;
+    if (check) check(temp_);
     const DWORD attrs = GetFileAttributesW(target_.c_str());
     // A read-only file is never replaced (Windows refuses it too, but not
     // every implementation of these calls does).
@@ -174,7 +175,7 @@ void ReplacementFile::WriteThrough(const char* p, std::size_t size) {
     }
 }
 
-void ReplacementFile::Commit() {
+void ReplacementFile::Commit(const WrittenCheck& check) {
     FlushBuffer();
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
@@ -192,6 +193,7 @@ void ReplacementFile::Commit() {
         Fail(target_, std::strerror(errno));
     }
     fd_ = -1;
+    if (check) check(temp_);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(target_, std::strerror(errno));
     temp_.clear();
     // The rename is made durable later, with the others in its folder.

@@ -19,10 +19,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace platform {
+
+// Reads a complete written file (by its temporary name) and raises
+// platform::Error when it is not what was meant to be written.
+using WrittenCheck = std::function<void(const std::filesystem::path& written)>;
 
 class ReplacementFile {
 public:
@@ -34,7 +39,9 @@ public:
     void Write(const void* data, std::size_t size);
     void Write(const std::string& text) { Write(text.data(), text.size()); }
     std::uint64_t Written() const { return written_; }
-    void Commit();
+    // `check`, if any, reads the complete, closed file before the rename; an
+    // error it raises leaves the target untouched and removes the file.
+    void Commit(const WrittenCheck& check = {});
 
     const std::filesystem::path& TemporaryPath() const { return temp_; }
 

@@ -134,9 +134,18 @@ model::WorkbookViews ReadBook(const WorkbookStream& stream) {
             throw UnsupportedVersion("Excel 5.0/95 の VB モジュールシートを含むブックには対応していません");
         model::Sheet sheet{entry.name, KindOf(sub), VisibilityOf(entry.state), {}};
         sheet.views.resize(book.windows.size());
-        if (KnownType(sub))
-            for (std::size_t w = 0; w < sub.views.size() && w < book.windows.size(); ++w)
-                sheet.views[w] = ReadView(sub.views[w], ContextOf(stream, sub, book.windows[w].activeTab == book.sheets.size()));
+        if (KnownType(sub)) {
+            const std::string where = "シート「" + entry.name + "」の表示を読めません: ";
+            if (!sub.misplaced.empty()) throw UnreadableViews(where + sub.misplaced);
+            for (std::size_t w = 0; w < sub.views.size() && w < book.windows.size(); ++w) {
+                try {
+                    sheet.views[w] =
+                        ReadView(sub.views[w], ContextOf(stream, sub, book.windows[w].activeTab == book.sheets.size()));
+                } catch (const Error& e) {
+                    throw UnreadableViews(where + e.what());
+                }
+            }
+        }
         book.sheets.push_back(std::move(sheet));
     }
     return book;

@@ -1,5 +1,8 @@
 #include "engine/biff/view_block.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "engine/biff/bytes.h"
 #include "engine/biff/pane_selection.h"
 #include "engine/biff/record_ids.h"
@@ -68,6 +71,37 @@ Window2 Window2Of(Window2 w, const SheetView& before, const SheetView& after, co
     return w;
 }
 
+// The view records in the order WINDOW2 [PLV] [SCL] [PANE] SELECTION*.
+enum class Kind { Plv, Scl, Pane, Selection };
+
+// Where a new record of a kind goes: after the last one of its kind, else
+// before the first view record of a later kind, else after the block's last
+// view record. Records of other types between them stay where they are, and
+// insertions at one offset keep the order they are made in.
+std::uint64_t InsertionPoint(const ViewBlock& block, Kind kind) {
+    std::optional<std::uint64_t> ownEnd, laterStart;
+    auto see = [&](const RecordRef& r, Kind k) {
+        if (k == kind) ownEnd = std::max(ownEnd.value_or(0), r.End());
+        if (k > kind) laterStart = std::min(laterStart.value_or(r.offset), r.offset);
+    };
+    if (block.plv) see(*block.plv, Kind::Plv);
+    if (block.scl) see(*block.scl, Kind::Scl);
+    if (block.pane) see(*block.pane, Kind::Pane);
+    for (const RecordRef& s : block.selections) see(s, Kind::Selection);
+    if (ownEnd) return *ownEnd;
+    return laterStart.value_or(block.end);
+}
+
+// Reads one record; a record that cannot be read is named in the error.
+template <class Read>
+auto Reading(const char* record, Read read) {
+    try {
+        return read();
+    } catch (const Error& e) {
+        throw Error(std::string(record) + " レコードを読めません（" + e.what() + "）");
+    }
+}
+
 bool HasPlv(const SheetView& view) { return view.mode == ViewMode::PageLayout || view.zoomPageLayout.value_or(0) != 0; }
 
 std::uint16_t PlvZoom(const SheetView& view) {
@@ -80,9 +114,12 @@ std::uint16_t PlvZoom(const SheetView& view) {
 
 model::SheetView ReadView(const ViewBlock& block, const ViewContext& c) {
     SheetView view;
-    const Window2 w = ReadWindow2(block.window2.payload);
+    const Window2 w = Reading("WINDOW2", [&] {
+        if (!c.chart && block.window2.payload.size() < 6) throw Error("スクロール位置がありません");
+        return ReadWindow2(block.window2.payload);
+    });
     view.tabSelected = (w.flags & window2::kSelected) != 0;
-    if (block.scl) view.zoom = ReadScl(block.scl->payload);
+    if (block.scl) view.zoom = Reading("SCL", [&] { return ReadScl(block.scl->payload); });
     if (c.chart) return view;
 
     view.topLeft = {w.left + 1, w.top + 1};
@@ -90,7 +127,7 @@ model::SheetView ReadView(const ViewBlock& block, const ViewContext& c) {
     view.zoomPageBreak = w.zoomPageBreak;
     if (c.version == Biff::V8) {
         std::optional<Plv> plv;
-        if (block.plv) plv = ReadPlv(block.plv->payload);
+        if (block.plv) plv = Reading("PLV", [&] { return ReadPlv(block.plv->payload); });
         if (plv) view.zoomPageLayout = plv->zoom;
         if (w.flags & window2::kPageBreakPreview)
             view.mode = ViewMode::PageBreakPreview;
@@ -98,7 +135,7 @@ model::SheetView ReadView(const ViewBlock& block, const ViewContext& c) {
             view.mode = ViewMode::PageLayout;
     }
     if (block.pane) {
-        const PaneRecord p = ReadPane(block.pane->payload);
+        const PaneRecord p = Reading("PANE", [&] { return ReadPane(block.pane->payload); });
         model::Panes panes;
         if (w.flags & window2::kFrozen)
             panes.state = (w.flags & window2::kFrozenNoSplit) ? model::PaneState::Frozen : model::PaneState::FrozenSplit;
@@ -108,7 +145,8 @@ model::SheetView ReadView(const ViewBlock& block, const ViewContext& c) {
         panes.active = p.active;
         view.panes = panes;
     }
-    for (const RecordRef& s : block.selections) view.selections.push_back(ReadSelection(s.payload));
+    for (const RecordRef& s : block.selections)
+        view.selections.push_back(Reading("SELECTION", [&] { return ReadSelection(s.payload); }));
     return view;
 }
 
@@ -118,10 +156,10 @@ void WriteView(StreamEdits& edits, const ViewBlock& block, const SheetView& befo
     const Window2 w = Window2Of(ReadWindow2(block.window2.payload), before, after, c);
     edits.Patch(block.window2, WriteWindow2(block.window2.payload, w));
 
-    // New records go where the order WINDOW2 [PLV] [SCL] [PANE] SELECTION*
-    // puts them; insertions at one offset keep the order they are made in.
-    const std::uint64_t afterPlv = block.plv ? block.plv->End() : block.window2.End();
-    const std::uint64_t afterScl = block.scl ? block.scl->End() : afterPlv;
+    const std::uint64_t newPlvAt = InsertionPoint(block, Kind::Plv);
+    const std::uint64_t newSclAt = InsertionPoint(block, Kind::Scl);
+    const std::uint64_t newPaneAt = InsertionPoint(block, Kind::Pane);
+    const std::uint64_t newSelectionAt = InsertionPoint(block, Kind::Selection);
 
     if (!c.chart && c.version == Biff::V8) {
         const bool layoutChanged = (before.mode == ViewMode::PageLayout) != (after.mode == ViewMode::PageLayout);
@@ -132,7 +170,7 @@ void WriteView(StreamEdits& edits, const ViewBlock& block, const SheetView& befo
             if (layoutChanged) plv.pageLayout = after.mode == ViewMode::PageLayout;
             edits.Patch(*block.plv, WritePlv(block.plv->payload, plv));
         } else if (!block.plv && (layoutChanged || zoomChanged) && HasPlv(after)) {
-            edits.Insert(afterPlv, EncodeRecord(rt::kPlv, NewPlvPayload({PlvZoom(after), after.mode == ViewMode::PageLayout})));
+            edits.Insert(newPlvAt, EncodeRecord(rt::kPlv, NewPlvPayload({PlvZoom(after), after.mode == ViewMode::PageLayout})));
         }
     }
 
@@ -141,7 +179,7 @@ void WriteView(StreamEdits& edits, const ViewBlock& block, const SheetView& befo
         if (block.scl)
             edits.Patch(*block.scl, scl);
         else if (after.zoom.value_or(100) != 100)
-            edits.Insert(afterScl, EncodeRecord(rt::kScl, scl));
+            edits.Insert(newSclAt, EncodeRecord(rt::kScl, scl));
     }
     if (c.chart) return;
 
@@ -153,7 +191,7 @@ void WriteView(StreamEdits& edits, const ViewBlock& block, const SheetView& befo
             if (block.pane)
                 edits.Patch(*block.pane, WritePane(block.pane->payload, pane));
             else
-                edits.Insert(afterScl, EncodeRecord(rt::kPane, WritePane({}, pane)));
+                edits.Insert(newPaneAt, EncodeRecord(rt::kPane, WritePane({}, pane)));
         }
     }
 
@@ -169,7 +207,7 @@ void WriteView(StreamEdits& edits, const ViewBlock& block, const SheetView& befo
     }
     for (std::size_t i = kept; i < block.selections.size(); ++i) edits.Remove(block.selections[i]);
     for (std::size_t i = kept; i < after.selections.size(); ++i)
-        edits.Insert(block.end, EncodeRecord(rt::kSelection, SelectionPayload(after.selections[i])));
+        edits.Insert(newSelectionAt, EncodeRecord(rt::kSelection, SelectionPayload(after.selections[i])));
 }
 
 std::string NewViewBlock(const SheetView& view, const ViewContext& c) {

@@ -37,6 +37,8 @@ bool FollowsViewBlock(std::uint16_t id) {
     }
 }
 
+constexpr std::uint16_t kUserSViewBegin = 0x01AA, kUserSViewEnd = 0x01AB;
+
 bool IsViewRecord(std::uint16_t id) {
     return id == rt::kPlv || id == rt::kScl || id == rt::kPane || id == rt::kSelection;
 }
@@ -138,8 +140,11 @@ private:
 
         std::uint64_t offset = bofHeader.End();
         int depth = 1;  // embedded charts nest their own BOF … EOF
-        ViewBlock* block = nullptr;
-        RecordRef* last = nullptr;
+        bool windowSeen = false;  // a WINDOW2 came: view records from here on are a window's
+        bool customView = false;  // inside USERSVIEWBEGIN … USERSVIEWEND
+        ViewBlock* block = nullptr;  // the window the view records belong to; null past the last window
+        RecordRef* last = nullptr;   // the record a CONTINUE belongs to
+        bool lastInBlock = false;
         std::optional<std::uint64_t> beforeTail;
         for (;;) {
             const auto h = reader_.HeaderAt(offset);
@@ -148,14 +153,14 @@ private:
             if (h->id == rt::kContinue) {
                 if (last) {
                     last->extent += 4u + h->size;
-                    if (block) block->end = offset;
+                    if (lastInBlock) block->end = offset;
                 }
                 continue;
             }
             last = nullptr;
+            lastInBlock = false;
             if (h->id == rt::kBof) {
                 ++depth;
-                block = nullptr;
                 continue;
             }
             if (h->id == rt::kEof) {
@@ -166,8 +171,13 @@ private:
                 return offset;
             }
             if (depth > 1) continue;
+            if (customView) {
+                customView = h->id != kUserSViewEnd;
+                continue;
+            }
 
             if (h->id == rt::kWindow2) {
+                windowSeen = true;
                 block = nullptr;
                 if (sub.views.size() < maxBlocks) {
                     sub.views.push_back({Ref(*h, true), {}, {}, {}, {}, offset});
@@ -176,32 +186,49 @@ private:
                 }
                 continue;
             }
-            if (block && IsViewRecord(h->id)) {
-                if (last = AddToBlock(*block, *h); last) {
-                    block->end = offset;
-                    continue;
+            if (IsViewRecord(h->id)) {
+                if (h->id == rt::kScl && sub.type == dt::kChart && !windowSeen) {
+                    // A chart's own zoom, among its chart records.
+                    sub.otherScl.push_back(Ref(*h, true));
+                    last = &sub.otherScl.back();
+                } else if (!windowSeen) {
+                    Misplaced(sub, RecordName(h->id) + " レコードが WINDOW2 より前にあります");
+                } else if (block) {
+                    last = AddToBlock(*block, *h, sub);
+                    if (last) {
+                        lastInBlock = true;
+                        block->end = offset;
+                    }
                 }
+                continue;
             }
-            block = nullptr;
-            if (h->id == rt::kScl && sub.type == dt::kChart) {
-                sub.otherScl.push_back(Ref(*h, true));
-                last = &sub.otherScl.back();
+            if (h->id == kUserSViewBegin) {
+                customView = true;
             } else if (h->id == rt::kWsBool) {
                 const std::string payload = reader_.Payload(*h);
                 if (payload.size() >= 2) sub.dialog = (GetU16(payload, 0) & 0x0010) != 0;
             } else if (h->id == rt::kIndex && !sub.index) {
                 sub.index = *h;
-            } else if (!beforeTail && FollowsViewBlock(h->id)) {
-                beforeTail = h->offset;
             }
+            if (!beforeTail && FollowsViewBlock(h->id)) beforeTail = h->offset;
         }
     }
 
-    // Adds a view record to the block; nullptr when the block cannot hold it
-    // (a second PLV, SCL or PANE ends the block).
-    RecordRef* AddToBlock(ViewBlock& block, const RecordHeader& h) {
+    static void Misplaced(Substream& sub, const std::string& what) {
+        if (sub.misplaced.empty()) sub.misplaced = what;
+    }
+
+    // Adds a view record to its window's block; nullptr when the block
+    // already holds one of its kind (noted as misplaced: which of the two
+    // Excel would take is not known).
+    RecordRef* AddToBlock(ViewBlock& block, const RecordHeader& h, Substream& sub) {
+        const std::size_t window = static_cast<std::size_t>(&block - sub.views.data()) + 1;
         auto single = [&](std::optional<RecordRef>& slot) -> RecordRef* {
-            if (slot) return nullptr;
+            if (slot) {
+                Misplaced(sub, "ウィンドウ " + std::to_string(window) + " の表示に " + RecordName(h.id) +
+                                   " レコードが 2 つあります");
+                return nullptr;
+            }
             slot = Ref(h, true);
             return &*slot;
         };
@@ -210,9 +237,22 @@ private:
             case rt::kScl: return single(block.scl);
             case rt::kPane: return single(block.pane);
             default:
-                if (block.selections.size() == kMaxSelections) throw Error("選択範囲のレコードが多すぎます");
+                if (block.selections.size() == kMaxSelections) {
+                    Misplaced(sub, "ウィンドウ " + std::to_string(window) + " の表示に SELECTION レコードが " +
+                                       std::to_string(kMaxSelections) + " つより多くあります");
+                    return nullptr;
+                }
                 block.selections.push_back(Ref(h, true));
                 return &block.selections.back();
+        }
+    }
+
+    static std::string RecordName(std::uint16_t id) {
+        switch (id) {
+            case rt::kPlv: return "PLV";
+            case rt::kScl: return "SCL";
+            case rt::kPane: return "PANE";
+            default: return "SELECTION";
         }
     }
 

@@ -4,6 +4,13 @@
 // [PLV] [SCL] [PANE] SELECTION*, one per window), its INDEX and where a
 // missing view block would go. Found by one walk over the record headers;
 // only the payloads of these records are read.
+//
+// A window's view records are those from its WINDOW2 to the next WINDOW2 or
+// the sheet's EOF, in any order, with records of other types among them:
+// Excel 2007 and later write future records right after WINDOW2 and PLV
+// after the features and page settings that follow the selections. The
+// selections of a custom view (USERSVIEWBEGIN..USERSVIEWEND) and the records
+// of an embedded substream are not the window's.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,7 +50,7 @@ struct ViewBlock {
     RecordRef window2;
     std::optional<RecordRef> plv, scl, pane;
     std::vector<RecordRef> selections;
-    std::uint64_t end = 0;  // just after the block's last record
+    std::uint64_t end = 0;  // just after the block's last view record
 };
 
 struct Substream {
@@ -55,6 +62,10 @@ struct Substream {
     std::optional<RecordHeader> index;
     std::vector<RecordRef> otherScl;  // chart sheets: SCL records outside the view block
     std::uint64_t newViewAt = 0;      // where a view block goes when there is none
+    // View records where no window's view may hold them (a second PANE in
+    // one view, a SELECTION before any WINDOW2): what was found, for the
+    // message that refuses the sheet's views; empty when all is in place.
+    std::string misplaced;
 };
 
 struct BoundSheet {
@@ -77,6 +88,13 @@ struct WorkbookStream {
 
 // Raised for a stream that is no BIFF5/BIFF8 workbook (its message is the reason).
 class UnsupportedVersion : public Error {
+public:
+    using Error::Error;
+};
+
+// Raised for a sheet whose view records cannot be read or stand where no
+// view holds them: its view is not known, so it is neither tidy nor saved.
+class UnreadableViews : public Error {
 public:
     using Error::Error;
 };

@@ -65,6 +65,8 @@ void XlsDocument::Load() {
         original_ = ReadBook(layout_);
     } catch (const UnsupportedVersion& e) {
         throw platform::Error(CannotOpen(path_, e.what()));
+    } catch (const UnreadableViews& e) {
+        throw platform::Error(CannotOpen(path_, e.what()));
     } catch (const biff::Error& e) {
         throw platform::Error(Damaged(path_, e.what()));
     } catch (const cfb::Error& e) {
@@ -72,11 +74,15 @@ void XlsDocument::Load() {
     }
 }
 
+model::WorkbookViews XlsDocument::ReadViewsOf(const std::filesystem::path& file) const {
+    return XlsDocument(file).Original();
+}
+
 void XlsDocument::Save() {
     if (!Changed()) return;
     std::vector<cfb::StreamEdit> edits;
     try {
-        edits = BookEdits(layout_, *reader_, original_, views_);
+        edits = BookEdits(layout_, *reader_, original_, ViewsToWrite());
     } catch (const cfb::Error& e) {
         throw platform::Error(document::CannotSaveMessage(path_, e.what()));
     } catch (const biff::Error& e) {
@@ -86,7 +92,7 @@ void XlsDocument::Save() {
         document::CheckWritable(path_);
         stamp_.CheckUnchanged(path_);
         try {
-            cfb::RewriteStream(*file_, entry_, edits, path_);
+            cfb::RewriteStream(*file_, entry_, edits, path_, CheckWritten());
         } catch (const platform::Error& e) {
             throw platform::Error(document::CannotSaveMessage(path_, e.what()));
         }

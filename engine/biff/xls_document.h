@@ -41,6 +41,7 @@ public:
 
 private:
     void Load();
+    model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const override;
 
     std::unique_ptr<cfb::CompoundFile> file_;
     std::uint32_t entry_ = 0;  // the workbook stream's directory entry

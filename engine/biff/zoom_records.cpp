@@ -7,10 +7,11 @@
 
 namespace engine::biff {
 
-std::optional<int> ReadScl(const std::string& payload) {
+int ReadScl(const std::string& payload) {
     const auto n = static_cast<std::int16_t>(GetU16(payload, 0));
     const auto d = static_cast<std::int16_t>(GetU16(payload, 2));
-    if (n <= 0 || d <= 0) return std::nullopt;
+    // A zoom of no size is no zoom Excel could show: never taken as 100.
+    if (n <= 0 || d <= 0) throw Error("倍率 " + std::to_string(n) + "/" + std::to_string(d) + " は正しくありません");
     return (n * 100 + d / 2) / d;
 }
 

@@ -7,8 +7,8 @@
 
 namespace engine::biff {
 
-// nscl/dscl in percent, rounded; nullopt for 0 or a fraction that is no zoom.
-std::optional<int> ReadScl(const std::string& payload);
+// nscl/dscl in percent, rounded; raises Error for a fraction that is no zoom.
+int ReadScl(const std::string& payload);
 // The reduced fraction of zoom/100, as Excel writes it (70 → 7/10).
 std::string SclPayload(int zoom);
 

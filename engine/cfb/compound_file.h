@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/replacement_file.h"
 
 namespace engine::cfb {
 
@@ -79,10 +80,11 @@ struct StreamEdit {
 // file that replaces it only when fully written and verified. Where the
 // stream keeps its length only the edited bytes differ from the original
 // file; otherwise only what must move is laid out anew. Every other stream
-// keeps its bytes and every other directory entry its bytes. On any failure
-// the target is untouched.
+// keeps its bytes and every other directory entry its bytes. `check` reads
+// the written file before it replaces the target. On any failure the target
+// is untouched.
 void RewriteStream(const CompoundFile& source, std::uint32_t entry, const std::vector<StreamEdit>& edits,
-                   const std::filesystem::path& target);
+                   const std::filesystem::path& target, const platform::WrittenCheck& check = {});
 // When `target` is the source's own file, `source` lets go of it just before
 // the replacement (Windows cannot replace an open file) and refuses to read
 // from then on, even if the replacement then fails: open the file again.

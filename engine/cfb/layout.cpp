@@ -48,8 +48,13 @@ public:
         g.erase(std::unique(g.begin(), g.end(), sameSector), g.end());
         const std::uint32_t ss = f_.header.sectorSize;
         L_.sectorCount = std::max(f_.sectorCount, next_);
-        L_.size = L_.sectorCount > f_.sectorCount ? (static_cast<std::uint64_t>(L_.sectorCount) + 1) * ss
-                                                  : f_.file->Size();
+        const std::uint64_t whole = (static_cast<std::uint64_t>(L_.sectorCount) + 1) * ss;
+        // A file cut short inside a last sector that is in use (written
+        // without its padding) is written whole: a stream that grows may fill
+        // that sector. Bytes after the last sector that no chain uses stay.
+        const std::uint32_t last = f_.sectorCount - 1;
+        const bool lastInUse = f_.sectorCount > 0 && last < L_.fat.size() && L_.fat[last] != kFreeSect;
+        L_.size = L_.sectorCount > f_.sectorCount || lastInUse ? whole : f_.file->Size();
         return std::move(L_);
     }
 

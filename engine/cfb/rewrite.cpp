@@ -12,7 +12,7 @@
 namespace engine::cfb {
 
 void RewriteStream(const CompoundFile& source, std::uint32_t entry, const std::vector<StreamEdit>& edits,
-                   const std::filesystem::path& target) {
+                   const std::filesystem::path& target, const platform::WrittenCheck& check) {
     const CompoundFile::Impl& file = source.Internals();
     auto edited = std::make_shared<detail::EditedStream>(file.StreamSource(entry), edits);
     const detail::Layout layout =
@@ -36,7 +36,7 @@ void RewriteStream(const CompoundFile& source, std::uint32_t entry, const std::v
     // The original may be replaced only once nobody holds it open (Windows).
     std::error_code ec;
     if (std::filesystem::equivalent(source.Path(), target, ec)) file.file->Close();
-    out.Commit();
+    out.Commit(check);
 }
 
 }  // namespace engine::cfb

@@ -4,8 +4,10 @@
 // and Save, which writes back only what changed (atomically: the file is
 // either fully saved or untouched). Each file format is one subclass.
 #include <filesystem>
+#include <functional>
 
 #include "engine/model/workbook_views.h"
+#include "platform/replacement_file.h"
 
 namespace engine::document {
 
@@ -30,15 +32,34 @@ public:
     // changed. Raises platform::Error with a message naming the file when
     // the file may not be written, was changed since it was opened, or the
     // writing fails; the file is then as it was. Afterwards the saved state
-    // is the new original.
+    // is the new original. Before the written file replaces the workbook,
+    // its views are read back through the format's reader and must be the
+    // views asked for (CheckWritten).
     virtual void Save() = 0;
+
+    // Test seam: alters the views an adapter writes, but not those the
+    // written file is checked against, as a faulty writer would.
+    void AlterWritesForTesting(std::function<void(model::WorkbookViews&)> alter) { alterWrites_ = std::move(alter); }
 
 protected:
     explicit Document(std::filesystem::path path) : path_(std::move(path)) {}
 
+    // The views an adapter writes: the views asked for, unless a test alters them.
+    model::WorkbookViews ViewsToWrite() const;
+    // The view state a file of this format holds, read as a new document
+    // would read it. Raises platform::Error when it cannot be read.
+    virtual model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const = 0;
+    // The self-check a save passes to the file it writes: raises
+    // platform::Error with the reason (the first difference) unless the
+    // written file holds the views asked for in every aspect a run sets.
+    platform::WrittenCheck CheckWritten() const;
+
     std::filesystem::path path_;
     model::WorkbookViews original_;  // as read from the file
     model::WorkbookViews views_;     // as it is to be saved
+
+private:
+    std::function<void(model::WorkbookViews&)> alterWrites_;
 };
 
 }  // namespace engine::document

@@ -4,13 +4,19 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/ooxml/cell_ref.h"
+#include "engine/model/cell_ref.h"
 
 namespace engine::ooxml {
 
 namespace {
 
+using model::CellRange;
+using model::CellRef;
+using model::FormatCellRef;
+using model::FormatRanges;
 using model::Pane;
+using model::ParseCellRef;
+using model::ParseRanges;
 using model::PaneState;
 using model::ViewMode;
 

@@ -100,6 +100,10 @@ void WorkbookDocument::Load(std::optional<WorkbookLocation> located) {
     }
 }
 
+model::WorkbookViews WorkbookDocument::ReadViewsOf(const std::filesystem::path& file) const {
+    return WorkbookDocument(file).Original();
+}
+
 void WorkbookDocument::Save() {
     if (stale_) {
         // The parts as saved, read only now that a further save needs them.
@@ -116,7 +120,7 @@ void WorkbookDocument::Save() {
     // Written onto copies: a save that fails leaves the parts as read.
     WorkbookPart workbook = workbook_;
     std::vector<Sheet> sheets = sheets_;
-    WriteViews(original_, views_, workbook, sheets);
+    WriteViews(original_, ViewsToWrite(), workbook, sheets);
     std::vector<zip::Replacement> changes;
     if (auto edit = WorkbookPartEdit(workbook))
         changes.push_back({workbook.name, std::move(edit->newPrefix), edit->oldPrefixLength});
@@ -132,7 +136,7 @@ void WorkbookDocument::Save() {
         throw Error(e.what());
     }
     try {
-        archive_ = std::make_unique<zip::Archive>(zip::Rewrite(*archive_, changes, path_));
+        archive_ = std::make_unique<zip::Archive>(zip::Rewrite(*archive_, changes, path_, CheckWritten()));
     } catch (const platform::Error& e) {
         throw Error(document::CannotSaveMessage(path_, e.what()));
     }

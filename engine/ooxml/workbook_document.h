@@ -31,6 +31,7 @@ public:
 
 private:
     void Load(std::optional<WorkbookLocation> location = std::nullopt);
+    model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const override;
 
     document::FileStamp stamp_;  // the file as it was read or last saved
     bool stale_ = false;         // saved since the parts were read

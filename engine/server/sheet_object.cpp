@@ -1,7 +1,7 @@
 #include "engine/server/sheet_object.h"
 
 #include "engine/model/excel_window.h"
-#include "engine/ooxml/cell_ref.h"
+#include "engine/model/cell_ref.h"
 #include "engine/server/members.h"
 
 namespace engine::server {
@@ -83,7 +83,7 @@ Variant RangeObject::Invoke(std::string_view member, CallKind kind, std::span<co
     if (Is(member, "Row") && kind == CallKind::Get) return static_cast<std::int32_t>(row_);
     if (Is(member, "Column") && kind == CallKind::Get) return static_cast<std::int32_t>(column_);
     if (Is(member, "Address") && kind == CallKind::Get) {
-        std::string a = ooxml::FormatCellRef({column_, row_});
+        std::string a = model::FormatCellRef({column_, row_});
         const auto digits = a.find_first_of("0123456789");
         return "$" + a.substr(0, digits) + "$" + a.substr(digits);
     }

@@ -27,9 +27,9 @@ public:
         file_.Write(data, size);
         Check(data, size, false);
     }
-    void Commit() {
+    void Commit(const platform::WrittenCheck& check) {
         Check(nullptr, 0, true);
-        file_.Commit();
+        file_.Commit(check);
     }
 
 private:
@@ -50,7 +50,8 @@ private:
 
 }  // namespace
 
-void WriteSpliced(const std::filesystem::path& path, std::uint64_t size, std::vector<Splice> splices) {
+void WriteSpliced(const std::filesystem::path& path, std::uint64_t size, std::vector<Splice> splices,
+                  const platform::WrittenCheck& check) {
     // At one offset, what is inserted there goes before what is replaced
     // from there (an element added after one whose neighbour is removed).
     std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
@@ -84,7 +85,7 @@ void WriteSpliced(const std::filesystem::path& path, std::uint64_t size, std::ve
     }
     copy(size - at, true);
     in.close();  // Windows replaces no file that is still open
-    out.Commit();
+    out.Commit(check);
 }
 
 }  // namespace engine::spreadsheetml

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "engine/spreadsheetml/splice.h"
+#include "platform/replacement_file.h"
 
 namespace engine::spreadsheetml {
 
 // `size`: the file's size when its layout was read. Raises platform::Error
 // (the file then untouched) on overlapping splices, a shorter file, a
-// result that is not well-formed XML, or a failed write.
-void WriteSpliced(const std::filesystem::path& path, std::uint64_t size, std::vector<Splice> splices);
+// result that is not well-formed XML, a failed write, or a written file
+// that `check` refuses.
+void WriteSpliced(const std::filesystem::path& path, std::uint64_t size, std::vector<Splice> splices,
+                  const platform::WrittenCheck& check = {});
 
 }  // namespace engine::spreadsheetml

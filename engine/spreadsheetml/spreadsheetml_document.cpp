@@ -55,6 +55,10 @@ void SpreadsheetMlDocument::Load() {
     views_ = original_;
 }
 
+model::WorkbookViews SpreadsheetMlDocument::ReadViewsOf(const std::filesystem::path& file) const {
+    return SpreadsheetMlDocument(file).Original();
+}
+
 void SpreadsheetMlDocument::Save() {
     if (!Changed()) return;
     document::CheckWritable(path_);
@@ -66,10 +70,10 @@ void SpreadsheetMlDocument::Save() {
         std::vector<Splice> splices;
         {
             FileBytes file(path_);  // closed before the file is replaced: Windows requires it
-            splices = BookEdits(layout_, original_, views_, file);
+            splices = BookEdits(layout_, original_, ViewsToWrite(), file);
         }
         written = !splices.empty();
-        if (written) WriteSpliced(path_, layout_.size, std::move(splices));
+        if (written) WriteSpliced(path_, layout_.size, std::move(splices), CheckWritten());
     } catch (const platform::Error& e) {
         CannotSave(path_, e.what());
     }

@@ -109,6 +109,10 @@ void XlsbDocument::Load() {
     }
 }
 
+model::WorkbookViews XlsbDocument::ReadViewsOf(const std::filesystem::path& file) const {
+    return XlsbDocument(file).Original();
+}
+
 void XlsbDocument::Save() {
     if (!Changed()) return;
     if (stale_) {
@@ -119,12 +123,13 @@ void XlsbDocument::Save() {
         views_ = pending;
         stale_ = false;
     }
+    const model::WorkbookViews toWrite = ViewsToWrite();
     std::vector<zip::Replacement> changes;
     try {
-        if (auto edit = WorkbookPartEdit(workbook_, original_, views_))
+        if (auto edit = WorkbookPartEdit(workbook_, original_, toWrite))
             changes.push_back({workbook_.name, std::move(edit->newPrefix), edit->oldPrefixLength});
-        for (std::size_t i = 0; i < sheets_.size() && i < views_.sheets.size(); ++i) {
-            auto edit = SheetPartEdit(sheets_[i], original_.sheets[i], views_.sheets[i]);
+        for (std::size_t i = 0; i < sheets_.size() && i < toWrite.sheets.size(); ++i) {
+            auto edit = SheetPartEdit(sheets_[i], original_.sheets[i], toWrite.sheets[i]);
             if (!edit) continue;
             const std::int64_t delta = static_cast<std::int64_t>(edit->newPrefix.size()) -
                                        static_cast<std::int64_t>(edit->oldPrefixLength);
@@ -145,7 +150,7 @@ void XlsbDocument::Save() {
     document::CheckWritable(path_);
     stamp_.CheckUnchanged(path_);
     try {
-        archive_ = std::make_unique<zip::Archive>(zip::Rewrite(*archive_, changes, path_));
+        archive_ = std::make_unique<zip::Archive>(zip::Rewrite(*archive_, changes, path_, CheckWritten()));
     } catch (const platform::Error& e) {
         throw Error(document::CannotSaveMessage(path_, e.what()));
     }

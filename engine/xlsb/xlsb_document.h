@@ -30,6 +30,7 @@ public:
 
 private:
     void Load();
+    model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const override;
 
     std::unique_ptr<zip::Archive> archive_;
     document::FileStamp stamp_;

@@ -115,7 +115,7 @@ struct Written {
 };
 
 Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::path& target,
-                  const std::set<std::size_t>& noReuse) {
+                  const std::set<std::size_t>& noReuse, const platform::WrittenCheck& check) {
     const auto& entries = source.Entries();
     std::shared_ptr<detail::InputFile> in = source.File();
     platform::ReplacementFile out(target);
@@ -177,18 +177,19 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
     // The original may be replaced only once nobody holds it open.
     in.reset();
     source.CloseFile();
-    out.Commit();
+    out.Commit(check);
     return w;
 }
 
 }  // namespace
 
-Archive Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target) {
+Archive Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target,
+                const platform::WrittenCheck& check) {
     const Plan plan = MakePlan(source, changes);
     std::set<std::size_t> noReuse;
     for (;;) {
         try {
-            Written w = WriteOnce(source, plan, target, noReuse);
+            Written w = WriteOnce(source, plan, target, noReuse, check);
             return Archive(target, std::move(w.entries), std::move(w.end), w.size);
         } catch (const ReuseMismatch& m) {
             // The reused data was not what the directory promised: compress that part afresh,

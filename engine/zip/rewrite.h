@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/zip/archive.h"
+#include "platform/replacement_file.h"
 
 namespace engine::zip {
 
@@ -21,9 +22,11 @@ struct Replacement {
 };
 
 // Writes `source` with the replacements to `target` (normally source.Path()).
-// On any failure the target is untouched and no temporary file is left.
+// `check` reads the written file before it replaces the target. On any
+// failure the target is untouched and no temporary file is left.
 // Returns the archive as written, its directory known without reading the
 // file again. `source` lets go of its file (reopened if read again).
-Archive Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target);
+Archive Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target,
+                const platform::WrittenCheck& check = {});
 
 }  // namespace engine::zip

@@ -109,12 +109,14 @@ TEST_F(BatchExeTest, RefusedSavesAreListedInTheCompletionMessage) {
     excel.FailOn("book.Save call", {.occurrence = 1});
     excel.FailOn("book.Saved put true", {.occurrence = 3});
     Lines done;
-    Batch_Exe(three, RunOptions{}, RunServices{registry, dialogs, [&](const std::string& path, bool saved) {
-                                                   done.push_back(path + (saved ? " saved" : " unsaved"));
+    Batch_Exe(three, RunOptions{}, RunServices{registry, dialogs, [&](const std::string& path, const SaveStep& save) {
+                                                   done.push_back(path + (save.saved ? " saved" : " unsaved: " + save.refusal));
                                                }});
     EXPECT_EQ(excel.instancesStarted, 3);
-    EXPECT_EQ(done, (Lines{InFolder("a.xlsx") + " unsaved", InFolder("b.xlsx") + " saved", InFolder("c.xlsx") + " unsaved"}));
-    EXPECT_EQ(dialogs.messages, Lines{"完了しました\n\n保存できなかったブック:\na.xlsx\nc.xlsx"});
+    EXPECT_EQ(done, (Lines{InFolder("a.xlsx") + " unsaved: Excel refused: book.Save call", InFolder("b.xlsx") + " saved",
+                           InFolder("c.xlsx") + " unsaved: Excel refused: book.Saved put true"}));
+    EXPECT_EQ(dialogs.messages, Lines{"完了しました\n\n保存できなかったブック:\na.xlsx\n  Excel refused: book.Save call\n"
+                                      "c.xlsx\n  Excel refused: book.Saved put true"});
 }
 
 // The hooks of a run watched by the user: each workbook announced before it
@@ -141,7 +143,7 @@ TEST_F(BatchExeTest, ProgressAndCancel) {
         {"stopped after a refused save", three, 2, "b.xlsx",
          {"start 0/3 " + InFolder("a.xlsx"), "open " + InFolder("a.xlsx"), "asked",
           "start 1/3 " + InFolder("b.xlsx"), "open " + InFolder("b.xlsx"), "asked"},
-         "中止しました\n\n3 件のブックのうち 1 件を保存しました。\n\n保存できなかったブック:\nb.xlsx"},
+         "中止しました\n\n3 件のブックのうち 1 件を保存しました。\n\n保存できなかったブック:\nb.xlsx\n  Excel refused: book.Save call"},
         {"one workbook: never asked", FixedList{kFolder, {"a.xlsx"}}, 1, nullptr,
          {"start 0/1 " + InFolder("a.xlsx"), "open " + InFolder("a.xlsx")}, kDoneMessage},
         {"empty list", empty, 1, nullptr, {}, kDoneMessage},

@@ -22,7 +22,7 @@ protected:
     ExcelExeTest() { excel.RegisterIn(registry); }
 
     bool Run(const RunOptions& options) {
-        return Excel_Exe(0, list, options, RunServices{registry, dialogs});
+        return Excel_Exe(0, list, options, RunServices{registry, dialogs}).saved;
     }
     bool Contains(const std::string& call) const {
         return std::find(excel.log.begin(), excel.log.end(), call) != excel.log.end();
@@ -125,16 +125,19 @@ TEST_F(ExcelExeTest, FailureTable) {
         fresh.FailOn(c.failingCall, c.failure);
         automation::Registry servers;
         fresh.RegisterIn(servers);
-        bool raised = false, saved = false;
+        bool raised = false;
+        SaveStep save;
         try {
-            saved = Excel_Exe(0, list, RunOptions{}, RunServices{servers, dialogs});
+            save = Excel_Exe(0, list, RunOptions{}, RunServices{servers, dialogs});
         } catch (const automation::Error& e) {
             raised = true;
             EXPECT_EQ(std::string(e.what()), "Excel refused: " + c.failingCall);
         }
         EXPECT_EQ(raised, c.raises);
         if (!c.raises) {
-            EXPECT_EQ(saved, c.saved);
+            EXPECT_EQ(save.saved, c.saved);
+            // A refused save keeps its reason; a saved one has none.
+            EXPECT_EQ(save.refusal, c.saved ? "" : "Excel refused: " + c.failingCall);
         }
         // Find the failing call (its last occurrence) and look at what followed.
         const auto failedAt = std::find(fresh.log.rbegin(), fresh.log.rend(), c.failingCall).base();
@@ -163,7 +166,7 @@ TEST_F(ExcelExeTest, RefusedPageLayoutIsReportedPerSheetAndTheRunGoesOn) {
     automation::Registry servers;
     other.RegisterIn(servers);
     dialogs.messages.clear();
-    EXPECT_TRUE(Excel_Exe(0, list, o, RunServices{servers, dialogs}));
+    EXPECT_TRUE(Excel_Exe(0, list, o, RunServices{servers, dialogs}).saved);
     EXPECT_EQ(dialogs.messages, Lines{kPageLayoutMessage});
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/biff/book.h"
 #include "engine/biff/record_ids.h"
+#include "engine/model/view_differences.h"
 #include "memory_stream.h"
 #include "model_print.h"
 #include "tidy.h"
@@ -217,6 +218,97 @@ TEST(Book, RefusesWhatTheFormatCannotHold) {
     after.sheets[0].views[0]->zoomNormal = 100;
     after.sheets[0].views[0]->zoom = 100;
     EXPECT_TRUE(BookEdits(biff5.layout, biff5.reader, biff5.views, after).empty());
+}
+
+// Window blocks as Excel 2007 and later lay them out, with records of other
+// types among the view records, and layouts no view can hold. Each is read
+// (the view behind the other records found), tidied in place with every
+// other record kept where it was, or refused with the sheet and the record.
+TEST(Book, WindowBlocksWithOtherRecordsAmongTheViewRecords) {
+    const std::string frt = Record(0x08C8, Hex("c808 0000 0000 0000 0000 0000 0000 0000 00"));  // a future record
+    const std::string phonetic = Record(0x00EF, Hex("0000 0000 0000")), featHdr = Record(0x0867, Hex("6708 0000 0000 0000 0000 0000 0000 0200 0000 0001 00"));
+    const std::string codeName = Record(0x01BA, Hex("0500 00 5368656574")), headerFooter = Record(0x089C, std::string(38, '\0'));
+    const std::string b1 = Record(rt::kSelection, Hex("03 0000 0100 0000 0100 0000 0000 01 01"));
+    const std::string c3 = Record(rt::kSelection, Hex("03 0200 0200 0000 0100 0200 0200 02 02"));
+    const std::string layoutPlv = Record(rt::kPlv, Hex("8b08 0000 0000 0000 0000 0000 6400 0300"));
+    const std::string scl150 = Record(rt::kScl, Hex("0300 0200"));
+    const std::string frozenRows = Record(rt::kPane, Hex("0000 0b00 0b00 0000 0200"));
+    const std::string userViewBegin = Record(0x01AA, std::string(64, '\0')), userViewEnd = Record(0x01AB, "");
+    const std::string d4 = Record(rt::kSelection, Hex("03 0300 0300 0000 0100 0300 0300 03 03"));
+    const struct Case {
+        const char* name;
+        std::vector<std::string> block;  // the sheet's records from WINDOW2 on
+        const char* window2;             // its flags
+        // Read: the zoom, the view and the active pane's cursor (R,C).
+        int zoom;
+        model::ViewMode mode;
+        CellRef cursor;
+        std::vector<std::string> tidied;  // the block after the tidy run, WINDOW2 aside
+        const char* refusal;              // or the reason it is refused for
+        int tidyZoom = 100;
+    } cases[] = {
+        {"future record right after WINDOW2", {frt, scl150, b1}, "b606", 150, model::ViewMode::Normal, {2, 1},
+         {frt, Record(rt::kScl, Hex("0100 0100")), kA1}, nullptr},
+        {"features, code name and page settings before PLV", {c3, phonetic, featHdr, codeName, headerFooter, layoutPlv},
+         "b606", 100, model::ViewMode::PageLayout, {3, 3},
+         {kA1, phonetic, featHdr, codeName, headerFooter, Record(rt::kPlv, Hex("8b08 0000 0000 0000 0000 0000 6400 0200"))},
+         nullptr},
+        {"frozen rows, the active lower pane without a selection", {frozenRows, kA1, Record(0x00E5, U16(0))}, "be06", 100,
+         model::ViewMode::Normal, {1, 1},
+         {frozenRows, kA1, Record(rt::kSelection, Hex("02 0000 0000 0000 0100 0000 0000 00 00")), Record(0x00E5, U16(0))},
+         nullptr},
+        {"a new zoom goes after the future record, before the selection", {frt, b1}, "b606", 100, model::ViewMode::Normal,
+         {2, 1}, {frt, scl150, kA1}, nullptr, 150},
+        {"a custom view's selection is its own", {b1, userViewBegin, d4, userViewEnd}, "b606", 100,
+         model::ViewMode::Normal, {2, 1}, {kA1, userViewBegin, d4, userViewEnd}, nullptr},
+        {"two PANE records", {frozenRows, frozenRows, kA1}, "be06", 0, {}, {}, {}, "PANE レコードが 2 つあります"},
+        {"a zoom of 0/0", {Record(rt::kScl, Hex("0000 0000")), kA1}, "b606", 0, {}, {}, {},
+         "SCL レコードを読めません（倍率 0/0 は正しくありません）"},
+        {"a PANE cut short", {Record(rt::kPane, Hex("0000 0b00 0b00")), kA1}, "be06", 0, {}, {}, {},
+         "PANE レコードを読めません（レコードが短すぎます）"},
+        {"nine selections", std::vector<std::string>(9, kA1), "b606", 0, {}, {}, {}, "SELECTION レコードが 8 つより多くあります"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string window2 = Window2(c.window2);
+        const std::string bytes = BuildStream({kWindow1}, {{"Data", dt::kWorksheet, 0, With(With(CellTable(), {window2}), c.block)}});
+        if (c.refusal) {
+            try {
+                Opened{bytes};
+                ADD_FAILURE() << "read";
+            } catch (const UnreadableViews& e) {
+                EXPECT_NE(std::string(e.what()).find("シート「Data」の表示を読めません: "), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        Opened book(bytes);
+        const model::SheetView& v = *book.views.sheets[0].views[0];
+        EXPECT_EQ(v.zoom.value_or(100), c.zoom);
+        EXPECT_EQ(v.mode, c.mode);
+        const model::Pane active = v.panes ? v.panes->active : model::Pane::TopLeft;
+        CellRef cursor{1, 1};
+        for (const model::Selection& s : v.selections)
+            if (s.pane == active) cursor = s.activeCell;
+        EXPECT_EQ(cursor, c.cursor);
+
+        model::WorkbookViews tidy = book.views;
+        Tidy(tidy);
+        tidy.sheets[0].views[0]->zoom = c.tidyZoom;
+        const std::string out = book.Edited(tidy);
+        EXPECT_EQ(CheckOffsets(out), "");
+        // The sheet is the stream's last substream: its block ends the stream.
+        std::string tidied;
+        for (const std::string& r : c.tidied) tidied += r;
+        tidied += Record(rt::kEof, "");
+        ASSERT_GE(out.size(), tidied.size() + window2.size());
+        EXPECT_EQ(out.substr(out.size() - tidied.size()), tidied);
+        EXPECT_EQ(out.substr(out.size() - tidied.size() - window2.size(), 2), U16(rt::kWindow2));
+        EXPECT_EQ(model::SavedDifferences(tidy, Opened(out).views), std::vector<model::ViewDifference>{});
+    }
+    // A view record before any WINDOW2 stands where no window's view holds it.
+    const std::string early = BuildStream({kWindow1}, {{"Data", dt::kWorksheet, 0, With(CellTable(), {b1, Window2("b606"), kA1})}});
+    EXPECT_THROW(Opened{early}, UnreadableViews);
 }
 
 TEST(Book, Biff5IndexOffsetsMove) {

@@ -57,7 +57,7 @@ TEST(Scl, ZoomAsReducedFraction) {
     EXPECT_EQ(ReadScl(Hex("5700 6400")), 87);  // sheetjs-CRLFR9.XLS: 87/100
     EXPECT_EQ(ReadScl(Hex("0100 0300")), 33);
     for (const char* nonsense : {"0000 6400", "6400 0000", "9cff 6400", "6400 9cff"})
-        EXPECT_EQ(ReadScl(Hex(nonsense)), std::nullopt) << nonsense;
+        EXPECT_THROW(ReadScl(Hex(nonsense)), Error) << nonsense;
     EXPECT_THROW(SclPayload(9), Error);
     EXPECT_THROW(SclPayload(401), Error);
 }

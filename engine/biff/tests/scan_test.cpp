@@ -103,12 +103,6 @@ TEST(Scan, RefusesDamageAndOtherVersions) {
     const std::string good = BuildStream({kWindow1}, {{"A", dt::kWorksheet, 0, {kWindow2, kA1}}});
     std::string oversize = good;
     oversize.replace(oversize.size() - 4, 4, Record(0x0200, std::string(8300, '\0')));
-    std::string tooManySelections = BuildStream({kWindow1}, {{"A", dt::kWorksheet, 0, {kWindow2}}});
-    {
-        std::vector<std::string> records{kWindow2};
-        for (int i = 0; i < 9; ++i) records.push_back(kA1);
-        tooManySelections = BuildStream({kWindow1}, {{"A", dt::kWorksheet, 0, records}});
-    }
     std::string badVersion = good;
     badVersion[4] = '\x80';
     badVersion[5] = '\x05';  // 0x0580, as in poi-64130.xls
@@ -125,7 +119,6 @@ TEST(Scan, RefusesDamageAndOtherVersions) {
         {"no EOF in sheet", good.substr(0, good.size() - 4), false},
         {"no EOF in globals", good.substr(0, 20 + 22), false},
         {"record above 8224 bytes", oversize, false},
-        {"more selections than panes", tooManySelections, false},
         {"BIFF4 stream", Hex("0904 0600 0000 1000 0000"), true},
         {"BOF version 0x0580", badVersion, true},
         {"starts with a sheet", sheetFirst, true},

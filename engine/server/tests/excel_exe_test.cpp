@@ -91,7 +91,7 @@ bool NormaliseInPlace(const std::filesystem::path& path, const RunOptions& optio
     automation::Registry servers;
     RegisterBuiltInExcel(servers);
     const OneFolder list(path.parent_path().string(), {path.filename().string()});
-    return normalise::Excel_Exe(0, list, options, {servers, dialogs});
+    return normalise::Excel_Exe(0, list, options, {servers, dialogs}).saved;
 }
 
 // Runs Excel_Exe over a copy of `file` in `folder`; returns the copy.

@@ -1,6 +1,6 @@
 #pragma once
-// A1-style cell references ("B7", "$B$7") and selection ranges ("B2 D12:E14")
-// as view attributes hold them.
+// A1-style cell references ("B7", "$B$7") and selection ranges ("B2 D12:E14"),
+// as XML view attributes hold them and as messages show them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,12 +8,7 @@
 
 #include "engine/model/workbook_views.h"
 
-namespace engine::ooxml {
-
-using model::CellRange;
-using model::CellRef;
-using model::kMaxColumn;
-using model::kMaxRow;
+namespace engine::model {
 
 std::optional<CellRef> ParseCellRef(std::string_view text);
 std::string FormatCellRef(const CellRef& ref);
@@ -22,4 +17,4 @@ std::string FormatCellRef(const CellRef& ref);
 std::optional<std::vector<CellRange>> ParseRanges(std::string_view text);
 std::string FormatRanges(const std::vector<CellRange>& ranges);
 
-}  // namespace engine::ooxml
+}  // namespace engine::model

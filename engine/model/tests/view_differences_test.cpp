@@ -1,45 +1,43 @@
-#include "cli/view_differences.h"
+#include "engine/model/view_differences.h"
 
 #include <gtest/gtest.h>
 
-namespace cli {
+namespace engine::model {
 namespace {
 
-namespace model = engine::model;
-
-model::WorkbookViews Book() {
-    model::WorkbookViews book;
+WorkbookViews Book() {
+    WorkbookViews book;
     book.windows.push_back({});
     for (const char* name : {"一覧", "Chart", "Data"}) {
-        model::Sheet sheet;
+        Sheet sheet;
         sheet.name = name;
-        sheet.kind = std::string(name) == "Chart" ? model::SheetKind::Chartsheet : model::SheetKind::Worksheet;
+        sheet.kind = std::string(name) == "Chart" ? SheetKind::Chartsheet : SheetKind::Worksheet;
         book.sheets.push_back(sheet);
     }
     return book;
 }
 
-model::SheetView& View(model::WorkbookViews& book, std::size_t sheet) {
+SheetView& View(WorkbookViews& book, std::size_t sheet) {
     auto& views = book.sheets[sheet].views;
     if (views.empty()) views.emplace_back();
-    if (!views[0]) views[0] = model::SheetView{};
+    if (!views[0]) views[0] = SheetView{};
     return *views[0];
 }
 
 TEST(ViewDifferences, NamesEachAspectPerSheet) {
-    model::WorkbookViews before = Book();
+    WorkbookViews before = Book();
     before.windows[0].activeTab = 2;
-    model::SheetView& data = View(before, 2);
-    data.mode = model::ViewMode::PageBreakPreview;
+    SheetView& data = View(before, 2);
+    data.mode = ViewMode::PageBreakPreview;
     data.zoom = 85;
     data.topLeft = {2, 10};
-    model::Selection s;
+    Selection s;
     s.activeCell = {3, 12};
     s.ranges = {{{3, 12}, {4, 14}}};
     data.selections = {s};
     View(before, 1).zoom = 75;  // a chart sheet has a zoom but no cells or view
 
-    const model::WorkbookViews tidy = Book();  // no views stored: the defaults
+    const WorkbookViews tidy = Book();  // no views stored: the defaults
     EXPECT_EQ(ViewDifferences(before, tidy), (std::vector<ViewDifference>{
                                                  {"", "active_sheet", "Data", "一覧"},
                                                  {"Chart", "zoom", "75", "100"},
@@ -50,14 +48,14 @@ TEST(ViewDifferences, NamesEachAspectPerSheet) {
                                              }));
     EXPECT_TRUE(ViewDifferences(tidy, tidy).empty());
     // A view stored with the defaults is no difference.
-    model::WorkbookViews stored = Book();
+    WorkbookViews stored = Book();
     View(stored, 0);
     EXPECT_TRUE(ViewDifferences(stored, tidy).empty());
 }
 
 TEST(ViewDifferences, OtherWhenNothingNamedDiffers) {
-    const model::WorkbookViews tidy = Book();
-    model::WorkbookViews grouped = Book();
+    const WorkbookViews tidy = Book();
+    WorkbookViews grouped = Book();
     View(grouped, 0).tabSelected = true;
     View(grouped, 2).tabSelected = true;  // two tabs grouped, the same sheet active
     const auto d = ViewDifferences(grouped, tidy);
@@ -75,4 +73,4 @@ TEST(ViewDifferences, DescribedInJapanese) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace engine::model

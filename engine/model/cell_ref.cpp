@@ -1,6 +1,6 @@
-#include "engine/ooxml/cell_ref.h"
+#include "engine/model/cell_ref.h"
 
-namespace engine::ooxml {
+namespace engine::model {
 
 std::optional<CellRef> ParseCellRef(std::string_view text) {
     std::size_t i = 0;
@@ -29,9 +29,9 @@ std::string FormatCellRef(const CellRef& ref) {
     return letters + std::to_string(ref.row);
 }
 
-}  // namespace engine::ooxml
+}  // namespace engine::model
 
-namespace engine::ooxml {
+namespace engine::model {
 
 std::optional<std::vector<CellRange>> ParseRanges(std::string_view text) {
     std::vector<CellRange> ranges;
@@ -65,4 +65,4 @@ std::string FormatRanges(const std::vector<CellRange>& ranges) {
     return text;
 }
 
-}  // namespace engine::ooxml
+}  // namespace engine::model

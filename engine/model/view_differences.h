@@ -7,7 +7,7 @@
 
 #include "engine/model/workbook_views.h"
 
-namespace cli {
+namespace engine::model {
 
 struct ViewDifference {
     std::string sheet;   // empty for the workbook's active sheet
@@ -19,10 +19,16 @@ struct ViewDifference {
 
 // The differences of the first window between the two states, in sheet
 // order; "other" when they differ in nothing named (such as grouped tabs).
-std::vector<ViewDifference> ViewDifferences(const engine::model::WorkbookViews& before,
-                                            const engine::model::WorkbookViews& after);
+std::vector<ViewDifference> ViewDifferences(const WorkbookViews& before,
+                                            const WorkbookViews& after);
+
+// What a written file's views (read back) lack of the views that were to be
+// written: the named aspects of the first window, and "other" for a sheet's
+// grouped tab or visibility. A stored form that shows the same (a pane's
+// top-left cell written out where it was implied) is no difference.
+std::vector<ViewDifference> SavedDifferences(const WorkbookViews& meant, const WorkbookViews& written);
 
 // "「Sheet1」: ズーム 150 → 100" and the like, in Japanese.
 std::string DescribeDifference(const ViewDifference& difference);
 
-}  // namespace cli
+}  // namespace engine::model

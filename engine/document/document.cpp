@@ -1,0 +1,31 @@
+#include "engine/document/document.h"
+
+#include "engine/model/view_differences.h"
+#include "platform/error.h"
+
+namespace engine::document {
+
+model::WorkbookViews Document::ViewsToWrite() const {
+    model::WorkbookViews views = views_;
+    if (alterWrites_) alterWrites_(views);
+    return views;
+}
+
+platform::WrittenCheck Document::CheckWritten() const {
+    return [this](const std::filesystem::path& written) {
+        model::WorkbookViews read;
+        try {
+            read = ReadViewsOf(written);
+        } catch (const platform::Error& e) {
+            throw platform::Error(std::string("書き込んだファイルを読み直せませんでした（") + e.what() + "）");
+        }
+        const std::vector<model::ViewDifference> missed = model::SavedDifferences(views_, read);
+        if (missed.empty()) return;
+        std::string reason = "書き込んだファイルの表示状態が指定と違います（指定 → 書き込まれた状態: " +
+                             model::DescribeDifference(missed.front());
+        if (missed.size() > 1) reason += " ほか " + std::to_string(missed.size() - 1) + " 件";
+        throw platform::Error(reason + "）");
+    };
+}
+
+}  // namespace engine::document
