@@ -5,7 +5,8 @@ the content: OOXML packages are read with openpyxl and, for what openpyxl
 does not read, with ElementTree (untouched parts keep their compressed
 bytes, changed parts differ only inside their view elements); binary
 packages (.xlsb), compound files (.xls) and XML Spreadsheet text have their
-own checkers (checkers/).
+own checkers (checkers/); the cells of binary workbooks are also compared as
+LibreOffice reads them.
 
 usage: check_workbook.py --sheet first|unchanged --cell a1|unchanged
        --view normal|pagebreak|pagelayout|unchanged --zoom 100|unchanged|N
@@ -266,7 +267,7 @@ def main():
         try:
             kind = format_of(original)
             CHECKERS[kind](options, original, result)
-            if kind == "xlsb":
+            if kind in ("xlsb", "xls"):
                 binary.append((original, result))
         except Exception as e:
             problem(f"cannot check: {e!r}")

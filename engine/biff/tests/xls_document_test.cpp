@@ -124,6 +124,12 @@ TEST(XlsDocument, TidiesEveryValidCorpusWorkbook) {
         {"poi-FormulaEvalTestData.xls", true},     {"sheetjs-BlankSheetTypes.xls", true},
         {"sheetjs-freeze.xls", true},              {"sheetjs-sheet_visibility5.xls", true},
         {"sheetjs-CRLFR9.XLS", true},
+        // Excel 2007 and later: a future record between WINDOW2 and the
+        // selection; PLV behind the features and page settings; frozen rows
+        // whose active pane has no selection, in a file cut short inside its
+        // last sector.
+        {"poi-1900DateWindowing.xls", true},       {"poi-45538_classic_Footer.xls", true},
+        {"poi-47251.xls", true},
     };
     for (const auto& f : files) TidyAndCheck(fs::path(BIFF_TEST_CORPUS) / f.file, f.xlrdReads);
 }

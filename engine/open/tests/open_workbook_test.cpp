@@ -96,5 +96,51 @@ TEST(OpenWorkbook, FilesItCannotTidyGiveTheReason) {
     }
 }
 
+// The self-check of every save: what was written is read back through the
+// format's reader before it replaces the workbook. A writer made to write
+// another zoom than the one asked for (the test seam) has its save refused
+// with the difference named, and the workbook keeps every byte.
+TEST(OpenWorkbook, ASaveThatWroteOtherViewsIsRefusedAndTheFileKept) {
+    const TempDir dir;
+    for (const char* file : {"xlsxwriter-simple03.xlsx", "sheetjs-BlankSheetTypes.xlsb", "poi-45761.xls",
+                             "sheetjs-sheet_visibility5.xls", "sheetjs-freeze.xml"}) {
+        SCOPED_TRACE(file);
+        const fs::path path = dir.Copy(file, std::string("written-") + file);
+        std::ifstream in(path, std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+
+        auto doc = OpenWorkbook(path);
+        auto& view = doc->Views().sheets[0].views[0];
+        if (!view) view.emplace();
+        view->zoom = 150;
+        doc->AlterWritesForTesting([](model::WorkbookViews& v) { v.sheets[0].views[0]->zoom = 120; });
+        try {
+            doc->Save();
+            ADD_FAILURE() << "saved";
+        } catch (const platform::Error& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("ブック「" + path.filename().string() + "」を保存できません: ", 0), 0u) << message;
+            EXPECT_NE(message.find("書き込んだファイルの表示状態が指定と違います"), std::string::npos) << message;
+            EXPECT_NE(message.find("ズーム 150% → 120%"), std::string::npos) << message;
+        }
+        doc.reset();
+        std::ifstream again(path, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
+        // Nothing is left beside it: the written file went with the refusal.
+        std::size_t hidden = 0;
+        for (const auto& e : fs::directory_iterator(dir.Path())) hidden += e.path().filename().string()[0] == '.';
+        EXPECT_EQ(hidden, 0u);
+
+        // The same save, written as asked, passes its check.
+        auto fine = OpenWorkbook(path);
+        auto& asked = fine->Views().sheets[0].views[0];
+        if (!asked) asked.emplace();
+        asked->zoom = 150;
+        fine->Save();
+        EXPECT_EQ(OpenWorkbook(path)->Views().sheets[0].views[0]->zoom.value_or(100), 150);
+    }
+}
+
 }  // namespace
 }  // namespace engine::open

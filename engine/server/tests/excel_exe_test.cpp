@@ -68,7 +68,8 @@ const char* const kCorpusFiles[] = {
     "calamine-gh548_incorrect_sst_unique_count.xls", "calamine-xls_ref_String.xls",
     "phpspreadsheet-RichTextFontSize.xls", "phpspreadsheet-visibility.xls", "poi-29982.xls", "poi-44593.xls",
     "poi-45761.xls", "poi-60405.xls", "poi-AmpersandHeader.xls", "poi-FormulaEvalTestData.xls",
-    "sheetjs-freeze.xls", "sheetjs-CRLFR9.XLS", "sheetjs-sheet_visibility5.xls",
+    "sheetjs-freeze.xls", "sheetjs-CRLFR9.XLS", "sheetjs-sheet_visibility5.xls", "poi-1900DateWindowing.xls",
+    "poi-45538_classic_Footer.xls", "poi-47251.xls",
 };
 
 std::vector<std::filesystem::path> AllWorkbooks() {

@@ -1,5 +1,6 @@
-"""Cell values of workbooks that only LibreOffice reads here (.xlsb):
-converted to .xlsx by LibreOffice headless, all in one run, then compared
+"""Cell values of binary workbooks (.xlsb, which only LibreOffice reads
+here, and .xls, read by xlrd too) as LibreOffice reads them: converted to
+.xlsx by LibreOffice headless, all in one run, then compared
 cell by cell with openpyxl. An original's conversion is kept by content in
 a cache beside the check requests, so it is converted once for all runs."""
 import hashlib

@@ -13,6 +13,7 @@ from checkers import views
 
 BOF, EOF, BOUNDSHEET, INDEX, WSBOOL = 0x0809, 0x000A, 0x0085, 0x020B, 0x0081
 WINDOW1, WINDOW2, PLV, SCL, PANE, SELECTION = 0x003D, 0x023E, 0x088B, 0x00A0, 0x0041, 0x001D
+USERSVIEWBEGIN, USERSVIEWEND = 0x01AA, 0x01AB
 VIEW_RECORDS = {WINDOW1, WINDOW2, PLV, SCL, PANE, SELECTION}
 KINDS = {0: "worksheet", 1: "macrosheet", 2: "chartsheet", 6: "module"}
 STATES = {0: "visible", 1: "hidden", 2: "veryHidden"}
@@ -85,9 +86,14 @@ def selection(payload):
 
 
 def view_facts(records, biff8, chart):
-    """The first window's view: the first WINDOW2 and what follows it."""
-    view, window2s = None, 0
+    """The first window's view: the first WINDOW2 and the view records
+    after it, wherever they stand among other records, but for those of a
+    custom view (USERSVIEWBEGIN ... USERSVIEWEND)."""
+    view, window2s, custom = None, 0, False
     for rt, payload in records:
+        if custom or rt == USERSVIEWBEGIN:
+            custom = rt != USERSVIEWEND
+            continue
         if rt == WINDOW2:
             window2s += 1
             if window2s > 1:
