@@ -183,6 +183,7 @@ private:
                     sub.views.push_back({Ref(*h, true), {}, {}, {}, {}, offset});
                     block = &sub.views.back();
                     last = &block->window2;
+                    lastInBlock = true;
                 }
                 continue;
             }
