@@ -53,6 +53,8 @@ def workbooks(shared):
 def batch(program, args, folder):
     run = subprocess.run([program, "--json", *args, str(folder)], capture_output=True, timeout=600)
     lines = [json.loads(l) for l in run.stdout.decode("utf-8").splitlines() if l.startswith("{")]
+    if not lines and run.returncode == 0:
+        return {"outcome": "not_listed", "error": None}  # its name is no workbook's ("*.xls*")
     if len(lines) != 1:
         return {"outcome": f"no-json(exit {run.returncode})", "error": run.stderr.decode("utf-8", "replace")}
     return lines[0]
@@ -75,7 +77,10 @@ def one(program, source, option_set, folder):
     if leftovers:
         problems.append(f"files left beside the workbook: {leftovers}")
     outcome = saved["outcome"]
-    if outcome == "saved":
+    if outcome == "not_listed":
+        if before["outcome"] != "not_listed" or not unchanged:
+            problems.append(f"not listed by the saving run, but --check said {before['outcome']}")
+    elif outcome == "saved":
         if before["outcome"] == "tidy" and not unchanged:
             problems.append("--check said tidy, but the saving run changed the file")
         if before["outcome"] == "untidy" and unchanged:

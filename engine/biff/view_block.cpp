@@ -39,13 +39,14 @@ PaneRecord PaneOf(const model::Panes& panes, const model::CellRef& viewTopLeft) 
     return r;
 }
 
-// Page-break preview and page layout exist from Excel 97 and 2007 on. An
-// Excel 5.0/95 file keeps no page-break preview: saved in that format, the
-// sheet opens in the normal view, as after Excel's own save in the format.
-// Page layout is refused before it gets here (the window refuses it).
+// Page-break preview and page layout exist from Excel 97 and 2007 on: an
+// Excel 5.0/95 file holds neither, and saved in that format the sheet would
+// open in the normal view. Such a save is refused rather than reported done.
 void CheckMode(const SheetView& view, const ViewContext& c) {
     if (c.version == Biff::V5 && view.mode == ViewMode::PageLayout)
         throw Error("Excel 5.0/95 形式のブックにはページ レイアウト表示を保存できません");
+    if (c.version == Biff::V5 && view.mode == ViewMode::PageBreakPreview)
+        throw Error("Excel 5.0/95 形式のブックには改ページ プレビューを保存できません");
 }
 
 Window2 Window2Of(Window2 w, const SheetView& before, const SheetView& after, const ViewContext& c) {

@@ -156,16 +156,27 @@ def check_views(options, before, after):
             problem(f"{name}: cursor {n['selections'].get(active_pane)}, expected A1")
 
 
-def check_with_openpyxl(options, after_path, after):
+def openpyxl_load(path):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        import openpyxl
+        return openpyxl.load_workbook(path)
+
+
+def check_with_openpyxl(options, before_path, after_path, after):
     """The same facts as openpyxl reads them."""
     try:
-        with warnings.catch_warnings():
-            warnings.simplefilter("ignore")
-            import openpyxl
-            wb = openpyxl.load_workbook(after_path)
+        wb = openpyxl_load(after_path)
     except Exception as e:  # strict packages: openpyxl does not read them
         if "purl.oclc.org" in after.zip.read(after.workbook_part).decode("utf-8", "replace"):
             return
+        # Parts openpyxl trips over (a chart, a style it does not know) trip
+        # it in the original too: the same refusal is no difference.
+        try:
+            openpyxl_load(before_path)
+        except Exception as f:
+            if repr(f) == repr(e):
+                return
         problem(f"openpyxl cannot read the result: {e}")
         return
     names = [s["name"] for s in after.sheets]
@@ -224,7 +235,7 @@ def check_lossless(before_path, after_path, before, after):
 def check_ooxml(options, original, result):
     before, after = Book(original), Book(result)
     check_views(options, before, after)
-    check_with_openpyxl(options, result, after)
+    check_with_openpyxl(options, original, result, after)
     check_lossless(original, result, before, after)
 
 

@@ -210,10 +210,11 @@ TEST(Book, RefusesWhatTheFormatCannotHold) {
     model::WorkbookViews after = biff5.views;
     after.sheets[0].views[0]->mode = model::ViewMode::PageLayout;
     EXPECT_THROW(BookEdits(biff5.layout, biff5.reader, biff5.views, after), Error);
-    // Page-break preview and remembered zooms have no place in BIFF5 and are
-    // left out, as Excel's own save in the format leaves them out.
+    // Nor page-break preview: the sheet would open in the normal view, so the
+    // save is refused, not reported done. Remembered zooms have no place in
+    // BIFF5 either and are left out, as Excel's own save in the format does.
     after.sheets[0].views[0]->mode = model::ViewMode::PageBreakPreview;
-    EXPECT_TRUE(BookEdits(biff5.layout, biff5.reader, biff5.views, after).empty());
+    EXPECT_THROW(BookEdits(biff5.layout, biff5.reader, biff5.views, after), Error);
     after.sheets[0].views[0]->mode = model::ViewMode::Normal;
     after.sheets[0].views[0]->zoomNormal = 100;
     after.sheets[0].views[0]->zoom = 100;

@@ -87,6 +87,12 @@ bool KeepsPageLayout(const std::filesystem::path& file) {
     return name.rfind("xmlss_", 0) != 0 && name != "sheetjs-sheet_visibility5.xls";
 }
 
+// An Excel 5.0/95 workbook holds no page-break preview either: its save is
+// refused with the reason, and the workbook stays as it was.
+bool KeepsPageBreakPreview(const std::filesystem::path& file) {
+    return file.filename() != "sheetjs-sheet_visibility5.xls";
+}
+
 // Runs Excel_Exe over the workbook at `path`, in place.
 bool NormaliseInPlace(const std::filesystem::path& path, const RunOptions& options, Recorded& dialogs) {
     automation::Registry servers;
@@ -119,7 +125,8 @@ TEST(ExcelExeOverEngine, LeavesEveryWorkbookAsTheOptionsAskAndChangesNothingElse
             std::filesystem::copy_file(file, copy);
             std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
             Recorded dialogs;
-            EXPECT_TRUE(NormaliseInPlace(copy, options.run, dialogs));
+            EXPECT_EQ(NormaliseInPlace(copy, options.run, dialogs),
+                      options.run.view != ViewChoice::PageBreakPreview || KeepsPageBreakPreview(file));
             const bool refused = options.run.view == ViewChoice::PageLayout && !KeepsPageLayout(file);
             EXPECT_EQ(dialogs.messages.empty(), !refused);
             for (const std::string& m : dialogs.messages) EXPECT_EQ(m, normalise::kPageLayoutMessage);

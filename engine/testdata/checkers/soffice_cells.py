@@ -4,6 +4,7 @@ here, and .xls, read by xlrd too) as LibreOffice reads them: converted to
 cell by cell with openpyxl. An original's conversion is kept by content in
 a cache beside the check requests, so it is converted once for all runs."""
 import hashlib
+import re
 import shutil
 import subprocess
 import sys
@@ -46,6 +47,11 @@ def convert(paths, cache):
     return {p: (t if t.is_file() else None) for p, t in wanted.items()}
 
 
+# Functions whose result changes at every calculation: LibreOffice computes
+# them anew at each conversion, so their cells are no evidence either way.
+VOLATILE = re.compile(r"\b(RAND|RANDBETWEEN|NOW|TODAY|OFFSET|INDIRECT|CELL|INFO)\s*\(", re.IGNORECASE)
+
+
 def values(path):
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
@@ -55,7 +61,13 @@ def values(path):
         # those LibreOffice writes (an empty print area).
         WorkbookParser.assign_names = lambda self: None
         wb = openpyxl.load_workbook(path, data_only=True)
-    return {ws.title: [[c.value for c in row] for row in ws.iter_rows()] for ws in wb.worksheets}
+        formulas = openpyxl.load_workbook(path, data_only=False)
+    out = {}
+    for ws in wb.worksheets:
+        volatile = {c.coordinate for row in formulas[ws.title].iter_rows() for c in row
+                    if isinstance(c.value, str) and c.value.startswith("=") and VOLATILE.search(c.value)}
+        out[ws.title] = [[None if c.coordinate in volatile else c.value for c in row] for row in ws.iter_rows()]
+    return out
 
 
 def check(pairs, cache, problems):

@@ -226,8 +226,8 @@ def check_lossless(old, new, problem):
 def check(options, original, result, problem):
     old, new = Stream(original), Stream(result)
     if not old.biff8 and options.view in ("pagebreak", "pagelayout"):
-        # Excel 5.0/95 workbooks have neither view: page layout is refused,
-        # page-break preview not stored.
+        # Excel 5.0/95 workbooks have neither view: a save asking for either
+        # is refused, and the workbook stays as it was.
         options = argparse.Namespace(**{**vars(options), "view": "unchanged"})
     before, after = book_facts(old), book_facts(new)
     views.check_views(options, before, after, problem)
