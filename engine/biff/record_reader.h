@@ -33,7 +33,9 @@ public:
     std::string Payload(const RecordHeader& header);
 
 private:
-    void Read(std::uint64_t offset, char* out, std::size_t n);
+    // The n bytes at `offset`, from the buffer (refilled from there if they
+    // are not in it); valid until the next call.
+    const char* Buffered(std::uint64_t offset, std::size_t n);
 
     cfb::Stream& stream_;
     std::uint64_t size_;
