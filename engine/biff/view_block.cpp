@@ -1,6 +1,6 @@
 #include "engine/biff/view_block.h"
 
-#include "engine/biff/bytes.h"
+#include "engine/biff/checked_fields.h"
 #include "engine/biff/pane_selection.h"
 #include "engine/biff/record_ids.h"
 #include "engine/biff/window2.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/zip/bytes.h"
 #include "engine/zip/directory.h"
+#include "engine/zip/format.h"
 #include "engine/zip/inflate_reader.h"
 #include "engine/zip/input_file.h"
 #include "engine/zip/scratch.h"

@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
-#include "engine/zip/bytes.h"
 #include "engine/zip/crc.h"
+#include "engine/zip/format.h"
 #include "engine/zip/scratch.h"
 
 namespace engine::zip::detail {

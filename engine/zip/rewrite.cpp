@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/zip/bytes.h"
 #include "engine/zip/deflate_check.h"
+#include "engine/zip/format.h"
 #include "engine/zip/input_file.h"
 #include "engine/zip/part_encoder.h"
 #include "engine/zip/records.h"
