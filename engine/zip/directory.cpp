@@ -5,13 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "engine/deflate/deflate.h"
 #include "engine/little_endian.h"
 #include "engine/zip/central_record.h"
 #include "engine/zip/extra_field.h"
 #include "engine/zip/format.h"
-#include "engine/zip/scratch.h"
 
 namespace engine::zip::detail {
+
+using namespace deflate;
 
 namespace {
 
