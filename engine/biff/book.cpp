@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/biff/bound_sheet.h"
-#include "engine/biff/bytes.h"
+#include "engine/biff/checked_fields.h"
 #include "engine/biff/stream_edits.h"
 #include "engine/biff/view_block.h"
 #include "engine/biff/window1.h"

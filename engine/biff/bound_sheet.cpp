@@ -1,6 +1,6 @@
 #include "engine/biff/bound_sheet.h"
 
-#include "engine/biff/bytes.h"
+#include "engine/biff/checked_fields.h"
 #include "engine/biff/code_page.h"
 
 namespace engine::biff {

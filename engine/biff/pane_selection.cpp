@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/biff/bytes.h"
+#include "engine/biff/checked_fields.h"
 
 namespace engine::biff {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/biff/bytes.h"
+#include "engine/biff/checked_fields.h"
 #include "engine/biff/error.h"
 
 namespace engine::biff {

@@ -1,6 +1,6 @@
 #include "engine/biff/stream_edits.h"
 
-#include "engine/biff/bytes.h"
+#include "engine/biff/checked_fields.h"
 
 namespace engine::biff {
 

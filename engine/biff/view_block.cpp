@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/biff/bytes.h"
+#include "engine/biff/checked_fields.h"
 #include "engine/biff/pane_selection.h"
 #include "engine/biff/record_ids.h"
 #include "engine/biff/window2.h"

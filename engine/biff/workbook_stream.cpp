@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/biff/bytes.h"
+#include "engine/biff/checked_fields.h"
 #include "engine/biff/error.h"
 #include "engine/biff/record_ids.h"
 #include "engine/biff/bound_sheet.h"

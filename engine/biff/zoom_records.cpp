@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "engine/biff/bytes.h"
+#include "engine/biff/checked_fields.h"
 #include "engine/biff/record_ids.h"
 
 namespace engine::biff {

@@ -1,7 +1,7 @@
 #include "chain.h"
 
-#include "bytes.h"
 #include "compound_file.h"
+#include "sectors.h"
 
 namespace engine::cfb::detail {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bytes.h"
+#include "sectors.h"
 
 namespace engine::cfb::detail {
 

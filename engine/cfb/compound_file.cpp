@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "bytes.h"
 #include "chain_source.h"
 #include "impl.h"
+#include "sectors.h"
 
 namespace engine::cfb {
 

@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "bytes.h"
+#include "engine/little_endian.h"
 #include "platform/text.h"
+#include "sectors.h"
 
 namespace engine::cfb::detail {
 

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "bytes.h"
 #include "compound_file.h"
+#include "engine/little_endian.h"
+#include "sectors.h"
 
 namespace engine::cfb::detail {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "bytes.h"
 #include "compound_file.h"
+#include "engine/little_endian.h"
 
 namespace engine::cfb::detail {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bytes.h"
+#include "engine/little_endian.h"
+#include "sectors.h"
 
 namespace engine::cfb::detail {
 

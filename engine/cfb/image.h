@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "bytes.h"
 #include "impl.h"
 #include "layout.h"
+#include "sectors.h"
 #include "source.h"
 
 namespace engine::cfb::detail {

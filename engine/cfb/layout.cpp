@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "bytes.h"
+#include "engine/little_endian.h"
+#include "sectors.h"
 
 namespace engine::cfb::detail {
 

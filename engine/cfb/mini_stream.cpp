@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "bytes.h"
+#include "engine/little_endian.h"
+#include "sectors.h"
 
 namespace engine::cfb::detail {
 

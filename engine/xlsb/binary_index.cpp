@@ -1,6 +1,6 @@
 #include "engine/xlsb/binary_index.h"
 
-#include "engine/xlsb/bytes.h"
+#include "engine/little_endian.h"
 #include "engine/xlsb/error.h"
 #include "engine/xlsb/record_stream.h"
 #include "engine/xlsb/record_types.h"
@@ -18,11 +18,11 @@ std::string MoveIndexOffsets(std::string index, std::uint64_t from, std::int64_t
         if (r->type != rt::kIndexRowBlock) continue;
         if (r->size < kRowBlockMin) throw Error("索引のレコードが短すぎます");
         const std::size_t at = r->PayloadOffset() + kBaseOffset;
-        const std::uint64_t offset = GetU64(index, at);
+        const std::uint64_t offset = Get64(index, at);
         if (offset < from) continue;
         if (delta < 0 && offset < static_cast<std::uint64_t>(-delta))
             throw Error("索引の位置がシートの範囲を外れます");
-        PutU64(index, at, offset + static_cast<std::uint64_t>(delta));
+        Set64(index, at, offset + static_cast<std::uint64_t>(delta));
     }
     return index;
 }

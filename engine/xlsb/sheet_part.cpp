@@ -1,6 +1,6 @@
 #include "engine/xlsb/sheet_part.h"
 
-#include "engine/xlsb/bytes.h"
+#include "engine/little_endian.h"
 #include "engine/xlsb/error.h"
 #include "engine/xlsb/record_types.h"
 #include "engine/xlsb/view_records.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/xlsb/bytes.h"
+#include "engine/little_endian.h"
 #include "engine/xlsb/error.h"
 
 namespace engine::xlsb {
@@ -62,12 +62,12 @@ void Short(std::string_view payload, std::size_t size, const char* what) {
 
 std::uint32_t CheckSheetView(std::string_view p) {
     Short(p, kSheetViewSize, "シートのビュー");
-    return GetU32(p, kIWbkView);
+    return Get32(p, kIWbkView);
 }
 
 std::uint32_t CheckChartView(std::string_view p) {
     Short(p, kChartViewSize, "グラフシートのビュー");
-    return GetU32(p, kCsWbkView);
+    return Get32(p, kCsWbkView);
 }
 
 void CheckPane(std::string_view p) {
@@ -80,34 +80,34 @@ void CheckPane(std::string_view p) {
 
 void CheckSelection(std::string_view p) {
     Short(p, kSelectionFixed, "選択範囲");
-    if (GetU32(p, 16) > (p.size() - kSelectionFixed) / kRangeSize)
+    if (Get32(p, 16) > (p.size() - kSelectionFixed) / kRangeSize)
         throw Error("選択範囲の数がレコードの長さを越えています");
 }
 
 model::Panes ReadPane(std::string_view p) {
     model::Panes panes;
-    const std::uint32_t flags = GetU8(p, kPaneFlags);
+    const std::uint32_t flags = Get8(p, kPaneFlags);
     panes.state = !(flags & kFrozen)            ? model::PaneState::Split
                   : (flags & kFrozenNoSplit)    ? model::PaneState::Frozen
                                                 : model::PaneState::FrozenSplit;
     panes.xSplit = GetDouble(p, kXSplit);
     panes.ySplit = GetDouble(p, kYSplit);
-    panes.topLeft = model::CellRef{OneBased(GetU32(p, kPaneColLeft)), OneBased(GetU32(p, kPaneRwTop))};
-    panes.active = PaneOf(GetU32(p, kPnnAct));
+    panes.topLeft = model::CellRef{OneBased(Get32(p, kPaneColLeft)), OneBased(Get32(p, kPaneRwTop))};
+    panes.active = PaneOf(Get32(p, kPnnAct));
     return panes;
 }
 
 model::Selection ReadSelection(std::string_view p) {
     model::Selection s;
-    s.pane = PaneOf(GetU32(p, 0));
-    s.activeCell = {OneBased(GetU32(p, 8)), OneBased(GetU32(p, 4))};
-    s.activeRange = GetU32(p, 12);
+    s.pane = PaneOf(Get32(p, 0));
+    s.activeCell = {OneBased(Get32(p, 8)), OneBased(Get32(p, 4))};
+    s.activeRange = Get32(p, 12);
     s.ranges.clear();
-    const std::uint32_t count = GetU32(p, 16);
+    const std::uint32_t count = Get32(p, 16);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = kSelectionFixed + std::size_t{i} * kRangeSize;
-        s.ranges.push_back({{OneBased(GetU32(p, at + 8)), OneBased(GetU32(p, at))},
-                            {OneBased(GetU32(p, at + 12)), OneBased(GetU32(p, at + 4))}});
+        s.ranges.push_back({{OneBased(Get32(p, at + 8)), OneBased(Get32(p, at))},
+                            {OneBased(Get32(p, at + 12)), OneBased(Get32(p, at + 4))}});
     }
     return s;
 }
@@ -115,13 +115,13 @@ model::Selection ReadSelection(std::string_view p) {
 model::SheetView ReadSheetView(std::string_view p, std::optional<std::string_view> pane,
                                const std::vector<std::string_view>& selections) {
     model::SheetView v;
-    v.tabSelected = GetU16(p, kFlags) & kSelected;
-    v.mode = ModeOf(GetU32(p, kXlView));
-    v.topLeft = {OneBased(GetU32(p, kColLeft)), OneBased(GetU32(p, kRwTop))};
-    if (const std::uint32_t scale = GetU16(p, kWScale)) v.zoom = static_cast<int>(scale);
-    v.zoomNormal = static_cast<int>(GetU16(p, kWScaleNormal));
-    v.zoomPageBreak = static_cast<int>(GetU16(p, kWScaleSLV));
-    v.zoomPageLayout = static_cast<int>(GetU16(p, kWScalePLV));
+    v.tabSelected = Get16(p, kFlags) & kSelected;
+    v.mode = ModeOf(Get32(p, kXlView));
+    v.topLeft = {OneBased(Get32(p, kColLeft)), OneBased(Get32(p, kRwTop))};
+    if (const std::uint32_t scale = Get16(p, kWScale)) v.zoom = static_cast<int>(scale);
+    v.zoomNormal = static_cast<int>(Get16(p, kWScaleNormal));
+    v.zoomPageBreak = static_cast<int>(Get16(p, kWScaleSLV));
+    v.zoomPageLayout = static_cast<int>(Get16(p, kWScalePLV));
     if (pane) v.panes = ReadPane(*pane);
     for (const std::string_view s : selections) v.selections.push_back(ReadSelection(s));
     return v;
@@ -129,74 +129,74 @@ model::SheetView ReadSheetView(std::string_view p, std::optional<std::string_vie
 
 model::SheetView ReadChartView(std::string_view p) {
     model::SheetView v;
-    v.tabSelected = GetU16(p, kCsFlags) & kCsSelected;
-    if (const std::uint32_t scale = GetU32(p, kCsScale)) v.zoom = static_cast<int>(std::min<std::uint32_t>(scale, INT_MAX));
+    v.tabSelected = Get16(p, kCsFlags) & kCsSelected;
+    if (const std::uint32_t scale = Get32(p, kCsScale)) v.zoom = static_cast<int>(std::min<std::uint32_t>(scale, INT_MAX));
     return v;
 }
 
 std::string PatchSheetView(std::string_view payload, const model::SheetView& a, const model::SheetView& b) {
     std::string p(payload);
     if (a.tabSelected != b.tabSelected)
-        PutU16(p, kFlags, (GetU16(p, kFlags) & ~kSelected) | (b.tabSelected ? kSelected : 0));
-    if (a.mode != b.mode) PutU32(p, kXlView, StoredMode(b.mode));
-    if (a.topLeft.row != b.topLeft.row) PutU32(p, kRwTop, ZeroBased(b.topLeft.row));
-    if (a.topLeft.column != b.topLeft.column) PutU32(p, kColLeft, ZeroBased(b.topLeft.column));
-    if (a.zoom != b.zoom) PutU16(p, kWScale, Zoom(b.zoom, 100));
-    if (a.zoomNormal != b.zoomNormal) PutU16(p, kWScaleNormal, Zoom(b.zoomNormal, 0));
-    if (a.zoomPageBreak != b.zoomPageBreak) PutU16(p, kWScaleSLV, Zoom(b.zoomPageBreak, 0));
-    if (a.zoomPageLayout != b.zoomPageLayout) PutU16(p, kWScalePLV, Zoom(b.zoomPageLayout, 0));
+        Set16(p, kFlags, (Get16(p, kFlags) & ~kSelected) | (b.tabSelected ? kSelected : 0));
+    if (a.mode != b.mode) Set32(p, kXlView, StoredMode(b.mode));
+    if (a.topLeft.row != b.topLeft.row) Set32(p, kRwTop, ZeroBased(b.topLeft.row));
+    if (a.topLeft.column != b.topLeft.column) Set32(p, kColLeft, ZeroBased(b.topLeft.column));
+    if (a.zoom != b.zoom) Set16(p, kWScale, Zoom(b.zoom, 100));
+    if (a.zoomNormal != b.zoomNormal) Set16(p, kWScaleNormal, Zoom(b.zoomNormal, 0));
+    if (a.zoomPageBreak != b.zoomPageBreak) Set16(p, kWScaleSLV, Zoom(b.zoomPageBreak, 0));
+    if (a.zoomPageLayout != b.zoomPageLayout) Set16(p, kWScalePLV, Zoom(b.zoomPageLayout, 0));
     return p;
 }
 
 std::string PatchChartView(std::string_view payload, const model::SheetView& a, const model::SheetView& b) {
     std::string p(payload);
     if (a.tabSelected != b.tabSelected)
-        PutU16(p, kCsFlags, (GetU16(p, kCsFlags) & ~kCsSelected) | (b.tabSelected ? kCsSelected : 0));
-    if (a.zoom != b.zoom) PutU32(p, kCsScale, Zoom(b.zoom, 100));
+        Set16(p, kCsFlags, (Get16(p, kCsFlags) & ~kCsSelected) | (b.tabSelected ? kCsSelected : 0));
+    if (a.zoom != b.zoom) Set32(p, kCsScale, Zoom(b.zoom, 100));
     return p;
 }
 
 std::string PatchPane(std::string_view payload, const model::Panes& a, const model::Panes& b) {
     std::string p(payload);
-    if (a.xSplit != b.xSplit) PutDouble(p, kXSplit, b.xSplit);
-    if (a.ySplit != b.ySplit) PutDouble(p, kYSplit, b.ySplit);
+    if (a.xSplit != b.xSplit) SetDouble(p, kXSplit, b.xSplit);
+    if (a.ySplit != b.ySplit) SetDouble(p, kYSplit, b.ySplit);
     if (a.topLeft != b.topLeft && b.topLeft) {
-        if (!a.topLeft || a.topLeft->row != b.topLeft->row) PutU32(p, kPaneRwTop, ZeroBased(b.topLeft->row));
-        if (!a.topLeft || a.topLeft->column != b.topLeft->column) PutU32(p, kPaneColLeft, ZeroBased(b.topLeft->column));
+        if (!a.topLeft || a.topLeft->row != b.topLeft->row) Set32(p, kPaneRwTop, ZeroBased(b.topLeft->row));
+        if (!a.topLeft || a.topLeft->column != b.topLeft->column) Set32(p, kPaneColLeft, ZeroBased(b.topLeft->column));
     }
-    if (a.active != b.active) PutU32(p, kPnnAct, static_cast<std::uint32_t>(b.active));
+    if (a.active != b.active) Set32(p, kPnnAct, static_cast<std::uint32_t>(b.active));
     if (a.state != b.state)
-        PutU8(p, kPaneFlags, (GetU8(p, kPaneFlags) & ~(kFrozen | kFrozenNoSplit)) | PaneStateBits(b.state));
+        Set8(p, kPaneFlags, (Get8(p, kPaneFlags) & ~(kFrozen | kFrozenNoSplit)) | PaneStateBits(b.state));
     return p;
 }
 
 std::string NewSheetView(const model::SheetView& v, std::uint32_t window) {
     std::string p(kSheetViewSize, '\0');
-    PutU16(p, kFlags, kNewViewFlags | (v.tabSelected ? kSelected : 0));
-    PutU32(p, kXlView, StoredMode(v.mode));
-    PutU32(p, kRwTop, ZeroBased(v.topLeft.row));
-    PutU32(p, kColLeft, ZeroBased(v.topLeft.column));
-    PutU8(p, kIcvHdr, kDefaultGridColour);
-    PutU16(p, kWScale, Zoom(v.zoom, 100));
-    PutU16(p, kWScaleNormal, Zoom(v.zoomNormal, 0));
-    PutU16(p, kWScaleSLV, Zoom(v.zoomPageBreak, 0));
-    PutU16(p, kWScalePLV, Zoom(v.zoomPageLayout, 0));
-    PutU32(p, kIWbkView, window);
+    Set16(p, kFlags, kNewViewFlags | (v.tabSelected ? kSelected : 0));
+    Set32(p, kXlView, StoredMode(v.mode));
+    Set32(p, kRwTop, ZeroBased(v.topLeft.row));
+    Set32(p, kColLeft, ZeroBased(v.topLeft.column));
+    Set8(p, kIcvHdr, kDefaultGridColour);
+    Set16(p, kWScale, Zoom(v.zoom, 100));
+    Set16(p, kWScaleNormal, Zoom(v.zoomNormal, 0));
+    Set16(p, kWScaleSLV, Zoom(v.zoomPageBreak, 0));
+    Set16(p, kWScalePLV, Zoom(v.zoomPageLayout, 0));
+    Set32(p, kIWbkView, window);
     return p;
 }
 
 std::string NewChartView(const model::SheetView& v, std::uint32_t window) {
     std::string p(kChartViewSize, '\0');
-    PutU16(p, kCsFlags, v.tabSelected ? kCsSelected : 0);
-    PutU32(p, kCsScale, Zoom(v.zoom, 100));
-    PutU32(p, kCsWbkView, window);
+    Set16(p, kCsFlags, v.tabSelected ? kCsSelected : 0);
+    Set32(p, kCsScale, Zoom(v.zoom, 100));
+    Set32(p, kCsWbkView, window);
     return p;
 }
 
 std::string NewPane(const model::Panes& panes, const model::CellRef& viewTopLeft) {
     std::string p(kPaneSize, '\0');
-    PutDouble(p, kXSplit, panes.xSplit);
-    PutDouble(p, kYSplit, panes.ySplit);
+    SetDouble(p, kXSplit, panes.xSplit);
+    SetDouble(p, kYSplit, panes.ySplit);
     model::CellRef topLeft = viewTopLeft;
     if (panes.topLeft) {
         topLeft = *panes.topLeft;
@@ -205,10 +205,10 @@ std::string NewPane(const model::Panes& panes, const model::CellRef& viewTopLeft
         topLeft.column += static_cast<int>(std::clamp(panes.xSplit, 0.0, double{model::kMaxColumn}));
         topLeft.row += static_cast<int>(std::clamp(panes.ySplit, 0.0, double{model::kMaxRow}));
     }
-    PutU32(p, kPaneRwTop, ZeroBased(topLeft.row));
-    PutU32(p, kPaneColLeft, ZeroBased(topLeft.column));
-    PutU32(p, kPnnAct, static_cast<std::uint32_t>(panes.active));
-    PutU8(p, kPaneFlags, PaneStateBits(panes.state));
+    Set32(p, kPaneRwTop, ZeroBased(topLeft.row));
+    Set32(p, kPaneColLeft, ZeroBased(topLeft.column));
+    Set32(p, kPnnAct, static_cast<std::uint32_t>(panes.active));
+    Set8(p, kPaneFlags, PaneStateBits(panes.state));
     return p;
 }
 
@@ -216,17 +216,17 @@ std::string EncodeSelection(const model::Selection& s) {
     std::vector<model::CellRange> ranges = s.ranges;
     if (ranges.empty()) ranges.push_back({s.activeCell, s.activeCell});
     std::string p(kSelectionFixed + ranges.size() * kRangeSize, '\0');
-    PutU32(p, 0, static_cast<std::uint32_t>(s.pane));
-    PutU32(p, 4, ZeroBased(s.activeCell.row));
-    PutU32(p, 8, ZeroBased(s.activeCell.column));
-    PutU32(p, 12, static_cast<std::uint32_t>(std::min<std::size_t>(s.activeRange, ranges.size() - 1)));
-    PutU32(p, 16, static_cast<std::uint32_t>(ranges.size()));
+    Set32(p, 0, static_cast<std::uint32_t>(s.pane));
+    Set32(p, 4, ZeroBased(s.activeCell.row));
+    Set32(p, 8, ZeroBased(s.activeCell.column));
+    Set32(p, 12, static_cast<std::uint32_t>(std::min<std::size_t>(s.activeRange, ranges.size() - 1)));
+    Set32(p, 16, static_cast<std::uint32_t>(ranges.size()));
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         const std::size_t at = kSelectionFixed + i * kRangeSize;
-        PutU32(p, at, ZeroBased(ranges[i].first.row));
-        PutU32(p, at + 4, ZeroBased(ranges[i].last.row));
-        PutU32(p, at + 8, ZeroBased(ranges[i].first.column));
-        PutU32(p, at + 12, ZeroBased(ranges[i].last.column));
+        Set32(p, at, ZeroBased(ranges[i].first.row));
+        Set32(p, at + 4, ZeroBased(ranges[i].last.row));
+        Set32(p, at + 8, ZeroBased(ranges[i].first.column));
+        Set32(p, at + 12, ZeroBased(ranges[i].last.column));
     }
     return p;
 }

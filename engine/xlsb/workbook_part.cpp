@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/xlsb/bytes.h"
+#include "engine/little_endian.h"
 #include "engine/xlsb/error.h"
 #include "engine/xlsb/record_stream.h"
 #include "engine/xlsb/record_types.h"
@@ -18,7 +18,7 @@ constexpr std::size_t kItabFirst = 20, kItabCur = 24;
 
 BundleSheet ReadBundleSheet(const Record& r, std::string_view p) {
     if (p.size() < kBundleShFixed) throw Error("シートの一覧のレコードが短すぎます");
-    BundleSheet sheet{r, GetU32(p, 0), {}, {}};
+    BundleSheet sheet{r, Get32(p, 0), {}, {}};
     std::size_t at = kBundleShFixed;
     const auto id = ReadWideString(p, at, true);
     sheet.relationshipId = id.value_or("");
@@ -82,7 +82,7 @@ model::WorkbookViews WorkbookModel(const WorkbookPart& part) {
     model::WorkbookViews book;
     for (const Record& r : part.bookViews) {
         const std::string_view p = std::string_view(part.text).substr(r.PayloadOffset(), r.size);
-        book.windows.push_back({GetU32(p, kItabCur), GetU32(p, kItabFirst)});
+        book.windows.push_back({Get32(p, kItabCur), Get32(p, kItabFirst)});
     }
     if (book.windows.empty()) book.windows.emplace_back();
     for (const BundleSheet& s : part.sheets) {
@@ -100,14 +100,14 @@ model::WorkbookViews WorkbookModel(const WorkbookPart& part) {
 std::string NewBookView(const model::Window& window) {
     std::string p(kBookViewSize, '\0');
     // The position and size Excel gives a new workbook's window (twips).
-    PutU32(p, 0, 240);
-    PutU32(p, 4, 15);
-    PutU32(p, 8, 16095);
-    PutU32(p, 12, 9660);
-    PutU32(p, 16, 600);  // tab bar: 60 % of the scroll bar's width
-    PutU32(p, kItabFirst, Stored(window.firstTab));
-    PutU32(p, kItabCur, Stored(window.activeTab));
-    PutU8(p, 28, 0x78);  // scroll bars, sheet tabs, date grouping in filters
+    Set32(p, 0, 240);
+    Set32(p, 4, 15);
+    Set32(p, 8, 16095);
+    Set32(p, 12, 9660);
+    Set32(p, 16, 600);  // tab bar: 60 % of the scroll bar's width
+    Set32(p, kItabFirst, Stored(window.firstTab));
+    Set32(p, kItabCur, Stored(window.activeTab));
+    Set8(p, 28, 0x78);  // scroll bars, sheet tabs, date grouping in filters
     return p;
 }
 
@@ -121,8 +121,8 @@ std::optional<ooxml::PrefixEdit> WorkbookPartEdit(const WorkbookPart& part, cons
         if (a == b) continue;
         const Record& r = part.bookViews[w];
         std::string p(text.substr(r.PayloadOffset(), r.size));
-        if (a.firstTab != b.firstTab) PutU32(p, kItabFirst, Stored(b.firstTab));
-        if (a.activeTab != b.activeTab) PutU32(p, kItabCur, Stored(b.activeTab));
+        if (a.firstTab != b.firstTab) Set32(p, kItabFirst, Stored(b.firstTab));
+        if (a.activeTab != b.activeTab) Set32(p, kItabCur, Stored(b.activeTab));
         edits.push_back({r.PayloadOffset(), r.size, std::move(p)});
     }
     // Windows the file does not have yet: a whole block where it had none
@@ -145,7 +145,7 @@ std::optional<ooxml::PrefixEdit> WorkbookPartEdit(const WorkbookPart& part, cons
         if (before.sheets[i].visibility == after.sheets[i].visibility) continue;
         const Record& r = part.sheets[i].record;
         std::string state(4, '\0');
-        PutU32(state, 0, static_cast<std::uint32_t>(after.sheets[i].visibility));
+        Set32(state, 0, static_cast<std::uint32_t>(after.sheets[i].visibility));
         edits.push_back({r.PayloadOffset(), 4, std::move(state)});
     }
     if (edits.empty()) return std::nullopt;

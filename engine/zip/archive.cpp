@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/zip/bytes.h"
+#include "engine/deflate/deflate.h"
 #include "engine/zip/directory.h"
+#include "engine/zip/format.h"
 #include "engine/zip/inflate_reader.h"
 #include "engine/zip/input_file.h"
-#include "engine/zip/scratch.h"
 #include "platform/text.h"
 
 namespace engine::zip {
@@ -62,7 +62,7 @@ std::string Archive::ReadAll(const Entry& e, std::size_t limit) const {
     std::string out;
     out.reserve(static_cast<std::size_t>(e.uncompressedSize));
     // The reader refuses more than the declared size and checks the CRC at the end.
-    detail::ScratchBuffer buffer(std::min<std::size_t>(static_cast<std::size_t>(e.uncompressedSize) + 1, 256 * 1024));
+    deflate::ScratchBuffer buffer(std::min<std::size_t>(static_cast<std::size_t>(e.uncompressedSize) + 1, 256 * 1024));
     while (const std::size_t n = reader->Read(buffer.data(), buffer.size())) out.append(buffer.data(), n);
     return out;
 }

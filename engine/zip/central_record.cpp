@@ -1,8 +1,9 @@
 #include "engine/zip/central_record.h"
 
-#include "engine/zip/bytes.h"
+#include "engine/little_endian.h"
 #include "engine/zip/error.h"
 #include "engine/zip/extra_field.h"
+#include "engine/zip/format.h"
 
 namespace engine::zip::detail {
 

@@ -5,12 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "engine/zip/bytes.h"
+#include "engine/deflate/deflate.h"
+#include "engine/little_endian.h"
 #include "engine/zip/central_record.h"
 #include "engine/zip/extra_field.h"
-#include "engine/zip/scratch.h"
+#include "engine/zip/format.h"
 
 namespace engine::zip::detail {
+
+using namespace deflate;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/zip/extra_field.h"
 
-#include "engine/zip/bytes.h"
+#include "engine/little_endian.h"
 
 namespace engine::zip::detail {
 

@@ -6,11 +6,12 @@
 #include <limits>
 #include <optional>
 
-#include "engine/zip/bytes.h"
-#include "engine/zip/crc.h"
-#include "engine/zip/scratch.h"
+#include "engine/deflate/deflate.h"
+#include "engine/zip/format.h"
 
 namespace engine::zip::detail {
+
+using namespace deflate;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 namespace engine::zip::detail {
 
+using namespace deflate;
+
 InputFile::InputFile(const std::filesystem::path& path) : in_(path, std::ios::binary) {
     if (!in_) throw Error("ファイルを開けません");
     in_.seekg(0, std::ios::end);

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 
-#include "engine/zip/scratch.h"
+#include "engine/deflate/deflate.h"
 
 namespace engine::zip::detail {
 
@@ -33,7 +33,7 @@ private:
     std::uint64_t size_ = 0;
     // Where the stream stands, so that reading on from there needs no seek.
     std::optional<std::uint64_t> position_;
-    std::optional<ScratchBuffer> whole_;
+    std::optional<deflate::ScratchBuffer> whole_;
 };
 
 }  // namespace engine::zip::detail

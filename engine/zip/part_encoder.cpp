@@ -6,18 +6,15 @@
 #include <limits>
 #include <memory>
 
-#include "engine/zip/crc.h"
-#include "engine/zip/crc_algebra.h"
-#include "engine/zip/deflate_bits.h"
-#include "engine/zip/head_encoder.h"
+#include "engine/deflate/deflate.h"
 #include "engine/zip/inflate_reader.h"
 #include "engine/zip/input_file.h"
-#include "engine/zip/scratch.h"
 #include "engine/zip/symbol_splice.h"
-#include "engine/zip/symbol_resume.h"
 #include "engine/zip/whole_part.h"
 
 namespace engine::zip::detail {
+
+using namespace deflate;
 
 namespace {
 

@@ -9,11 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/deflate/deflate.h"
 #include "engine/zip/archive.h"
-#include "engine/zip/deflate_check.h"
-#include "engine/zip/deflater.h"
 #include "engine/zip/input_file.h"
-#include "engine/zip/resume_search.h"
 #include "engine/zip/rewrite.h"
 
 namespace engine::zip::detail {
@@ -27,9 +25,10 @@ struct EncodedPart {
     std::uint64_t uncompressedSize = 0;
     bool spliced = false;
     bool reencoded = false;         // written from the original's symbols
-    bool resumeLikely = false;      // going on with the original's bits from a likely point (resume_search.h)
+    bool resumeLikely = false;      // going on with the original's bits from a likely point
+                                    // (deflate/resume_search.h)
     std::uint64_t boundaryBit = 0;  // where the reused original bits start, in the original, when spliced
-    Junction junction;              // where they start in the written data, when spliced
+    deflate::Junction junction;     // where they start in the written data, when spliced
 };
 
 // Upper bound of the compressed size EncodePart may produce.
@@ -42,9 +41,10 @@ std::uint64_t EncodedSizeBound(const Entry& e, const Replacement& r);
 // Without `reuseOriginal` the part is compressed afresh, using nothing of the
 // original's compressed data but its content. `resumeReach`: how far past the
 // change a small part's point to go on with its original bits is searched
-// for (resume_search.h).
-EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
-                       bool reuseOriginal, DeflateCheck* check = nullptr, std::size_t resumeReach = kCopyReach);
+// for (deflate/resume_search.h).
+EncodedPart EncodePart(const Archive& source, const Entry& e, const Replacement& r, const deflate::Sink& out,
+                       bool reuseOriginal, deflate::DeflateCheck* check = nullptr,
+                       std::size_t resumeReach = deflate::kCopyReach);
 
 // Whether EncodePart writes the part whole from memory: small enough to hold
 // there, with no junction for a check.
@@ -56,13 +56,13 @@ bool WrittenWhole(const Entry& e, const Replacement& r, bool reuseOriginal);
 // the bit is within a byte.
 // Returns the bytes written.
 std::uint64_t WriteOriginalFrom(InputFile& file, const Entry& e, std::uint64_t boundaryBit, std::uint8_t pending,
-                                const Sink& out);
+                                const deflate::Sink& out);
 
 // The general way of splicing, where the original's symbols cannot be used
 // (see symbol_splice.h): the original inflated with zlib up to the boundary,
 // the new head compressed afresh. A part that has no boundary far enough past
 // the change is compressed whole; a damaged one is an Error.
-EncodedPart SpliceByInflating(const Archive& source, const Entry& e, const Replacement& r, const Sink& out,
-                              DeflateCheck* check = nullptr);
+EncodedPart SpliceByInflating(const Archive& source, const Entry& e, const Replacement& r,
+                              const deflate::Sink& out, deflate::DeflateCheck* check = nullptr);
 
 }  // namespace engine::zip::detail

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/zip/bytes.h"
+#include "engine/little_endian.h"
 #include "engine/zip/central_record.h"
 #include "engine/zip/extra_field.h"
+#include "engine/zip/format.h"
 
 namespace engine::zip::detail {
 
@@ -23,37 +24,37 @@ std::string RebuildCentral(const Entry& e, const CentralLayout& l, std::uint32_t
     const bool bigU = forceZip64Sizes || usize >= kMax32, bigC = forceZip64Sizes || csize >= kMax32,
                bigO = offset >= kMax32;
     std::string zip64;
-    if (bigU) Put64(zip64, usize);
-    if (bigC) Put64(zip64, csize);
-    if (bigO) Put64(zip64, offset);
+    if (bigU) Append64(zip64, usize);
+    if (bigC) Append64(zip64, csize);
+    if (bigO) Append64(zip64, offset);
     std::string extra = WithoutExtra(std::string_view(old).substr(l.ExtraStart(), l.extraLength), kZip64ExtraId);
     if (!zip64.empty()) {
         std::string block;
-        Put16(block, kZip64ExtraId);
-        Put16(block, static_cast<std::uint16_t>(zip64.size()));
+        Append16(block, kZip64ExtraId);
+        Append16(block, static_cast<std::uint16_t>(zip64.size()));
         extra = block + zip64 + extra;
     }
     if (extra.size() > 0xFFFF) throw Error("ZIP 形式が壊れています (拡張フィールドが大きすぎます)");
 
     std::string r;
-    Put32(r, kCentralSig);
-    Put16(r, Get16(old.data() + 4));  // version made by
+    Append32(r, kCentralSig);
+    Append16(r, Get16(old.data() + 4));  // version made by
     std::uint16_t needed = Get16(old.data() + 6);
     if (method == 8) needed = std::max(needed, kVersionDeflate);
     if (!zip64.empty()) needed = std::max(needed, kVersionZip64);
-    Put16(r, needed);
-    Put16(r, flags);
-    Put16(r, method);
+    Append16(r, needed);
+    Append16(r, flags);
+    Append16(r, method);
     r.append(old, 12, 4);  // time, date
-    Put32(r, crc);
-    Put32(r, bigC ? kMax32 : static_cast<std::uint32_t>(csize));
-    Put32(r, bigU ? kMax32 : static_cast<std::uint32_t>(usize));
-    Put16(r, static_cast<std::uint16_t>(l.nameLength));
-    Put16(r, static_cast<std::uint16_t>(extra.size()));
-    Put16(r, static_cast<std::uint16_t>(l.commentLength));
-    Put16(r, 0);             // disk
+    Append32(r, crc);
+    Append32(r, bigC ? kMax32 : static_cast<std::uint32_t>(csize));
+    Append32(r, bigU ? kMax32 : static_cast<std::uint32_t>(usize));
+    Append16(r, static_cast<std::uint16_t>(l.nameLength));
+    Append16(r, static_cast<std::uint16_t>(extra.size()));
+    Append16(r, static_cast<std::uint16_t>(l.commentLength));
+    Append16(r, 0);             // disk
     r.append(old, 36, 6);    // internal and external attributes
-    Put32(r, bigO ? kMax32 : static_cast<std::uint32_t>(offset));
+    Append32(r, bigO ? kMax32 : static_cast<std::uint32_t>(offset));
     r.append(old, kCentralHeaderSize, l.nameLength);
     r += extra;
     r.append(old, l.ExtraStart() + l.extraLength, l.commentLength);
@@ -83,24 +84,24 @@ std::string ChangedLocalHeader(const Entry& e, std::string_view old, bool zip64)
     std::string extra = WithoutExtra(old.substr(kLocalHeaderSize + nameLength, extraLength), kZip64ExtraId);
     if (zip64) {
         std::string block;
-        Put16(block, kZip64ExtraId);
-        Put16(block, 16);
-        Put64(block, 0);  // sizes follow in the data descriptor
-        Put64(block, 0);
+        Append16(block, kZip64ExtraId);
+        Append16(block, 16);
+        Append64(block, 0);  // sizes follow in the data descriptor
+        Append64(block, 0);
         extra = block + extra;
     }
     if (extra.size() > 0xFFFF) throw Error("ZIP 形式が壊れています (拡張フィールドが大きすぎます)");
     std::string h;
-    Put32(h, kLocalSig);
-    Put16(h, zip64 ? kVersionZip64 : kVersionDeflate);
-    Put16(h, static_cast<std::uint16_t>((e.flags & kFlagUtf8) | kFlagDescriptor));
-    Put16(h, 8);
+    Append32(h, kLocalSig);
+    Append16(h, zip64 ? kVersionZip64 : kVersionDeflate);
+    Append16(h, static_cast<std::uint16_t>((e.flags & kFlagUtf8) | kFlagDescriptor));
+    Append16(h, 8);
     h.append(old.substr(10, 4));  // time, date
-    Put32(h, 0);
-    Put32(h, zip64 ? kMax32 : 0);
-    Put32(h, zip64 ? kMax32 : 0);
-    Put16(h, static_cast<std::uint16_t>(nameLength));
-    Put16(h, static_cast<std::uint16_t>(extra.size()));
+    Append32(h, 0);
+    Append32(h, zip64 ? kMax32 : 0);
+    Append32(h, zip64 ? kMax32 : 0);
+    Append16(h, static_cast<std::uint16_t>(nameLength));
+    Append16(h, static_cast<std::uint16_t>(extra.size()));
     h.append(old.substr(kLocalHeaderSize, nameLength));
     h += extra;
     return h;
@@ -108,14 +109,14 @@ std::string ChangedLocalHeader(const Entry& e, std::string_view old, bool zip64)
 
 std::string DataDescriptor(const ChangedEntry& c) {
     std::string d;
-    Put32(d, kDescriptorSig);
-    Put32(d, c.crc32);
+    Append32(d, kDescriptorSig);
+    Append32(d, c.crc32);
     if (c.zip64) {
-        Put64(d, c.compressedSize);
-        Put64(d, c.uncompressedSize);
+        Append64(d, c.compressedSize);
+        Append64(d, c.uncompressedSize);
     } else {
-        Put32(d, static_cast<std::uint32_t>(c.compressedSize));
-        Put32(d, static_cast<std::uint32_t>(c.uncompressedSize));
+        Append32(d, static_cast<std::uint32_t>(c.compressedSize));
+        Append32(d, static_cast<std::uint32_t>(c.uncompressedSize));
     }
     return d;
 }
@@ -150,33 +151,33 @@ std::string EndRecords(const ArchiveEnd& original, std::uint64_t count, std::uin
     std::string r;
     if (zip64) {
         const std::uint64_t recordOffset = centralOffset + centralSize;
-        Put32(r, kZip64EndSig);
-        Put64(r, kZip64EndSize - 12);
-        Put16(r, original.zip64 ? original.zip64MadeBy : kVersionZip64);
-        Put16(r, original.zip64 ? original.zip64Needed : kVersionZip64);
-        Put32(r, 0);
-        Put32(r, 0);
-        Put64(r, count);
-        Put64(r, count);
-        Put64(r, centralSize);
-        Put64(r, centralOffset);
-        Put32(r, kZip64LocatorSig);
-        Put32(r, 0);
-        Put64(r, recordOffset);
-        Put32(r, original.zip64 ? original.zip64DiskCount : 1);
+        Append32(r, kZip64EndSig);
+        Append64(r, kZip64EndSize - 12);
+        Append16(r, original.zip64 ? original.zip64MadeBy : kVersionZip64);
+        Append16(r, original.zip64 ? original.zip64Needed : kVersionZip64);
+        Append32(r, 0);
+        Append32(r, 0);
+        Append64(r, count);
+        Append64(r, count);
+        Append64(r, centralSize);
+        Append64(r, centralOffset);
+        Append32(r, kZip64LocatorSig);
+        Append32(r, 0);
+        Append64(r, recordOffset);
+        Append32(r, original.zip64 ? original.zip64DiskCount : 1);
     }
     // Fields the original left to the ZIP64 record stay saturated, so an unchanged archive ends identically.
     const bool satCount = count >= 0xFFFF || (zip64 && original.countSaturated);
     const bool satSize = centralSize >= kMax32 || (zip64 && original.sizeSaturated);
     const bool satOffset = centralOffset >= kMax32 || (zip64 && original.offsetSaturated);
-    Put32(r, kEndSig);
-    Put16(r, 0);
-    Put16(r, 0);
-    Put16(r, satCount ? 0xFFFF : static_cast<std::uint16_t>(count));
-    Put16(r, satCount ? 0xFFFF : static_cast<std::uint16_t>(count));
-    Put32(r, satSize ? kMax32 : static_cast<std::uint32_t>(centralSize));
-    Put32(r, satOffset ? kMax32 : static_cast<std::uint32_t>(centralOffset));
-    Put16(r, static_cast<std::uint16_t>(original.comment.size()));
+    Append32(r, kEndSig);
+    Append16(r, 0);
+    Append16(r, 0);
+    Append16(r, satCount ? 0xFFFF : static_cast<std::uint16_t>(count));
+    Append16(r, satCount ? 0xFFFF : static_cast<std::uint16_t>(count));
+    Append32(r, satSize ? kMax32 : static_cast<std::uint32_t>(centralSize));
+    Append32(r, satOffset ? kMax32 : static_cast<std::uint32_t>(centralOffset));
+    Append16(r, static_cast<std::uint16_t>(original.comment.size()));
     r += original.comment;
     return r;
 }

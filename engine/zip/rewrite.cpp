@@ -5,12 +5,11 @@
 #include <set>
 #include <vector>
 
-#include "engine/zip/bytes.h"
-#include "engine/zip/deflate_check.h"
+#include "engine/deflate/deflate.h"
+#include "engine/zip/format.h"
 #include "engine/zip/input_file.h"
 #include "engine/zip/part_encoder.h"
 #include "engine/zip/records.h"
-#include "engine/zip/scratch.h"
 #include "platform/replacement_file.h"
 
 namespace engine::zip {
@@ -47,7 +46,7 @@ Plan MakePlan(const Archive& source, const std::vector<Replacement>& changes) {
 }
 
 void CopyRange(detail::InputFile& in, std::uint64_t from, std::uint64_t length, platform::ReplacementFile& out,
-               detail::ScratchBuffer& buf) {
+               deflate::ScratchBuffer& buf) {
     if (const char* held = in.Held(from, static_cast<std::size_t>(length))) {
         out.Write(held, static_cast<std::size_t>(length));
         return;
@@ -76,8 +75,8 @@ struct Encoded {
 // Checked as it is written.
 Encoded EncodeStreamed(const Archive& source, const Entry& e, const Replacement& r, std::uint64_t newSize, bool reuse,
                        platform::ReplacementFile& out) {
-    detail::DeflateCheck check(newSize);
-    const detail::Sink sink = [&](const char* data, std::size_t k) {
+    deflate::DeflateCheck check(newSize);
+    const deflate::Sink sink = [&](const char* data, std::size_t k) {
         out.Write(data, k);
         check.Feed(data, k);
     };
@@ -94,11 +93,11 @@ Encoded EncodeInMemory(const Archive& source, const Entry& e, const Replacement&
                        platform::ReplacementFile& out) {
     Encoded encoded;
     std::string bytes;
-    for (const std::size_t reach : {detail::kLikelyReach, detail::kCopyReach}) {
+    for (const std::size_t reach : {deflate::kLikelyReach, deflate::kCopyReach}) {
         bytes.clear();
-        const detail::Sink sink = [&](const char* data, std::size_t k) { bytes.append(data, k); };
+        const deflate::Sink sink = [&](const char* data, std::size_t k) { bytes.append(data, k); };
         encoded.part = detail::EncodePart(source, e, r, sink, reuse, nullptr, reach);
-        detail::DeflateCheck check(newSize);
+        deflate::DeflateCheck check(newSize);
         check.Feed(bytes.data(), bytes.size());
         encoded.checked = check.Matches(encoded.part.crc32);
         if (encoded.checked || !encoded.part.resumeLikely) break;
@@ -119,7 +118,7 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
     const auto& entries = source.Entries();
     std::shared_ptr<detail::InputFile> in = source.File();
     platform::ReplacementFile out(target);
-    detail::ScratchBuffer buf(kCopyChunk);
+    deflate::ScratchBuffer buf(kCopyChunk);
 
     Written w;
     w.entries = entries;

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/zip/block_writer.h"
-#include "engine/zip/crc.h"
-#include "engine/zip/crc_algebra.h"
-#include "engine/zip/deflate_bits.h"
-#include "engine/zip/resume_search.h"
-#include "engine/zip/symbol_edit.h"
-#include "engine/zip/symbol_resume.h"
+#include "engine/deflate/deflate.h"
 #include "engine/zip/whole_part.h"
 
 namespace engine::zip::detail {
+
+using namespace deflate;
 
 namespace {
 

@@ -1,26 +1,17 @@
 #include "engine/zip/whole_part.h"
 
-#include <libdeflate.h>
-
 #include <algorithm>
 #include <cstring>
 
-#include "engine/zip/block_writer.h"
-#include "engine/zip/crc.h"
-#include "engine/zip/crc_algebra.h"
-#include "engine/zip/deflate_symbols.h"
+#include "engine/deflate/deflate.h"
 #include "engine/zip/error.h"
-#include "engine/zip/scratch.h"
-#include "engine/zip/symbol_resume.h"
 #include "engine/zip/symbol_splice.h"
 
 namespace engine::zip::detail {
 
-namespace {
+using namespace deflate;
 
-// Level 5 writes data as small as zlib's default level or smaller (2 % on
-// the test workbooks' sheets) in about a third of its time.
-constexpr int kLevel = 5;
+namespace {
 
 std::uint32_t Crc(const char* data, std::size_t n) {
     return Crc32(0, data, n);
@@ -34,9 +25,9 @@ bool ClearlyLarger(std::size_t written, std::size_t rawLength, const Replacement
 }
 
 // Written again from the original's symbols before the resume point, the
-// change carried over, then the original's own bits (symbol_resume.h). The
-// content is decoded only as far as the search for that point goes, in the
-// same pass, and the CRC of the rest taken from the stored one: the check of
+// change carried over, then the original's own bits
+// (deflate/symbol_resume.h). The content is decoded only as far as the
+// search for that point goes, in the same pass, and the CRC of the rest taken from the stored one: the check of
 // what was written inflates it whole, and a save whose part does not match
 // is made again without reuse, which checks the original as it goes.
 // nullopt where there is no resume point or the result would be clearly
@@ -74,17 +65,6 @@ std::optional<std::string> Reencode(const unsigned char* raw, std::size_t rawLen
 }
 
 }  // namespace
-
-ScratchBuffer CompressInMemory(const char* data, std::size_t n, std::size_t* length) {
-    ScratchBuffer packed(libdeflate_deflate_compress_bound(&ThreadCompressor(kLevel), n));
-    *length = libdeflate_deflate_compress(&ThreadCompressor(kLevel), data, n, packed.data(), packed.size());
-    if (*length == 0) throw Error("圧縮に失敗しました");
-    return packed;
-}
-
-bool InflateInMemory(const char* data, std::size_t n, char* out, std::size_t room, std::size_t* used, std::size_t* produced) {
-    return libdeflate_deflate_decompress_ex(&ThreadDecompressor(), data, n, out, room, used, produced) == LIBDEFLATE_SUCCESS;
-}
 
 bool FitsInMemory(const Entry& e, const Replacement& r) {
     return e.uncompressedSize <= kWholePartLimit && e.compressedSize <= kWholePartLimit &&

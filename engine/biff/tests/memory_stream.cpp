@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "engine/biff/bytes.h"
+#include "engine/biff/checked_fields.h"
 #include "engine/biff/record_ids.h"
 
 namespace engine::biff::testing {

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "engine/biff/bytes.h"
+#include "engine/biff/checked_fields.h"
 #include "engine/biff/record_ids.h"
 #include "engine/cfb/compound_file.h"
 #include "engine/testdata/python_checks.h"

@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
+#include "engine/little_endian.h"
 #include "engine/model/excel_window.h"
 #include "engine/testdata/python_checks.h"
-#include "engine/xlsb/bytes.h"
 #include "engine/xlsb/record_types.h"
 #include "engine/xlsb/sheet_part.h"
 #include "engine/xlsb/xlsb_document.h"
@@ -99,7 +99,7 @@ void ExpectLossless(const fs::path& before, const fs::path& after, int& indexesM
                     continue;
                 }
                 const std::size_t at = ReadHeader(r0[k].bytes)->length + 4;  // ibBaseOffset
-                const std::uint64_t o0 = GetU64(r0[k].bytes, at), o1 = GetU64(r1[k].bytes, at);
+                const std::uint64_t o0 = Get64(r0[k].bytes, at), o1 = Get64(r1[k].bytes, at);
                 ASSERT_FALSE(At(newSheet, o1).empty()) << "index offset " << o1 << " finds no record";
                 ASSERT_EQ(At(oldSheet, o0), At(newSheet, o1)) << "index offset " << o0 << " → " << o1;
             }

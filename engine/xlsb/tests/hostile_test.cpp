@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "engine/xlsb/bytes.h"
+#include "engine/little_endian.h"
 #include "engine/xlsb/record_types.h"
 #include "engine/xlsb/xlsb_document.h"
 #include "platform/error.h"
@@ -43,7 +43,7 @@ TEST(HostileXlsb, DamagedPartsAreRefusedWithTheirReason) {
     const std::uint64_t view = Find(sheet, rt::kBeginWsView), sel = Find(sheet, rt::kSel);
     const std::uint64_t end = Find(sheet, rt::kEndWsViews);
     std::string lyingCount = sheet;
-    PutU32(lyingCount, sel + 3 + 16, 0x10000);
+    Set32(lyingCount, sel + 3 + 16, 0x10000);
     std::string neverEnds = sheet;
     neverEnds.erase(end, Rec(rt::kEndWsViews).size());
     // Views that never end, far past what is read of a sheet before its views.

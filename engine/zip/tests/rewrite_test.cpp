@@ -175,7 +175,7 @@ TEST(Rewrite, APartWrittenFromAWrongLikelyPointIsWrittenAgain) {
     // The short search's point is wrong here: the copy lies beyond its reach.
     std::string guessed;
     const detail::EncodedPart p = detail::EncodePart(
-        source, e, change, [&](const char* d, std::size_t n) { guessed.append(d, n); }, true, nullptr, detail::kLikelyReach);
+        source, e, change, [&](const char* d, std::size_t n) { guessed.append(d, n); }, true, nullptr, deflate::kLikelyReach);
     ASSERT_TRUE(p.resumeLikely);
     EXPECT_NE(InflateRaw(guessed), expected);
 

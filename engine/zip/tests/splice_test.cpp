@@ -1,119 +1,20 @@
-// The splice path in detail: padding blocks for every bit position, the
-// spliced stream inflated by zlib itself, what the check of a spliced part
-// inflates and what it leaves to the original, and damaged originals.
+// The splice path in detail: the spliced stream inflated by zlib itself,
+// what the check of a spliced part inflates and what it leaves to the
+// original, and damaged originals.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <set>
 
-#include "engine/zip/crc_algebra.h"
-#include "engine/zip/deflate_bits.h"
-#include "engine/zip/deflate_check.h"
-#include "engine/zip/head_encoder.h"
+#include "engine/deflate/deflate.h"
 #include "engine/zip/part_encoder.h"
 #include "engine/zip/rewrite.h"
-#include "engine/zip/scratch.h"
-#include "engine/zip/whole_part.h"
 #include "support.h"
 
 namespace engine::zip {
 namespace {
 
 using namespace testing;
-
-std::string DeflateSynced(const std::string& text) {
-    z_stream zs{};
-    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, text.size()) + 16, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    zs.avail_in = static_cast<uInt>(text.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_SYNC_FLUSH);
-    out.resize(out.size() - zs.avail_out);
-    deflateEnd(&zs);
-    return out;
-}
-
-TEST(Splice, EmptyBlocksReachEveryBitPositionAndInflateToNothing) {
-    const std::string head = DeflateSynced("<worksheet><sheetViews/>");
-    for (int residue = 0; residue < 8; ++residue) {
-        SCOPED_TRACE(residue);
-        detail::BitWriter bits;
-        detail::PutEmptyBlocks(bits, residue);
-        EXPECT_EQ(bits.PendingBits(), residue);
-        // End the stream with a final fixed block holding the literal 'x' (0x30 + 'x').
-        bits.Put(1, 1);
-        bits.Put(1, 2);
-        bits.PutCode(0x30 + 'x', 8);
-        bits.PutCode(0, 7);
-        if (bits.PendingBits()) bits.Put(0, 8 - bits.PendingBits());
-        EXPECT_EQ(InflateRaw(head + bits.Bytes()), "<worksheet><sheetViews/>x");
-    }
-}
-
-// A head held in memory (libdeflate, its final block made non-final) and one
-// too large for that (zlib, flushed): either is left open at every bit
-// position within its last byte, and the stream goes on from there.
-TEST(Splice, HeadsAreLeftOpenAtEveryBitPosition) {
-    std::string small;
-    for (int i = 0; small.size() < 100000; ++i) small += "<row r=\"" + std::to_string(i) + "\"><c><v>" + std::to_string(i * 7919 % 1000) + "</v></c></row>";
-    std::string large;
-    while (large.size() <= detail::kWholePartLimit) large += small;
-    for (const std::string* head : {&small, &large}) {
-        for (int residue = 0; residue < 8; ++residue) {
-            SCOPED_TRACE(std::to_string(head->size()) + " bytes, residue " + std::to_string(residue));
-            std::string out;
-            const detail::Sink sink = [&](const char* d, std::size_t n) { out.append(d, n); };
-            detail::HeadEncoder encoder(sink);
-            encoder.Feed(head->data(), head->size());
-            detail::BitWriter bits = encoder.FinishOpen(residue);
-            EXPECT_EQ(bits.PendingBits(), residue);
-            EXPECT_EQ(encoder.Written(), out.size());
-            EXPECT_EQ(encoder.Fed(), head->size());
-            EXPECT_EQ(encoder.CrcOfInput(), crc32_z(0, reinterpret_cast<const Bytef*>(head->data()), head->size()));
-            // A final fixed block holding the literal 'x' (0x30 + 'x').
-            bits.Put(1, 1);
-            bits.Put(1, 2);
-            bits.PutCode(0x30 + 'x', 8);
-            bits.PutCode(0, 7);
-            if (bits.PendingBits()) bits.Put(0, 8 - bits.PendingBits());
-            EXPECT_TRUE(InflateRaw(out + bits.Bytes()) == *head + "x");
-        }
-    }
-}
-
-// A whole small part is checked in one call, a stream arriving in pieces
-// through zlib: either way only the exact content passes.
-TEST(Splice, TheCheckOfAWholeStreamPassesOnlyTheExactContent) {
-    const std::string text = "<worksheet><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews></worksheet>";
-    std::size_t n = 0;
-    const detail::ScratchBuffer packed = detail::CompressInMemory(text.data(), text.size(), &n);
-    const std::string stream(packed.data(), n);
-    const auto crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
-    const struct {
-        std::uint64_t size;
-        std::uint32_t crc;
-        std::size_t length;  // of the stream fed
-        bool inPieces;
-        bool matches;
-    } cases[] = {
-        {text.size(), crc, n, false, true},      {text.size(), crc, n, true, true},
-        {text.size() + 1, crc, n, false, false}, {text.size() - 1, crc, n, false, false},
-        {text.size(), crc ^ 1, n, false, false}, {text.size(), crc, n - 1, false, false},
-        {text.size(), crc, n - 1, true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.size) + (c.inPieces ? " in pieces" : " whole"));
-        detail::DeflateCheck check(c.size);
-        if (c.inPieces) {
-            for (std::size_t i = 0; i < c.length; ++i) check.Feed(stream.data() + i, 1);
-        } else {
-            check.Feed(stream.data(), c.length);
-        }
-        EXPECT_EQ(check.Matches(c.crc), c.matches);
-    }
-}
 
 // Both ways of splicing: from the original's symbols (what EncodePart does
 // first), and by inflating the original and compressing the new head afresh.
@@ -131,7 +32,7 @@ TEST(Splice, SplicedStreamsInflateToTheNewContentWhereverTheBoundaryFalls) {
                                   : i % 3 == 1 ? Replacement{e.name, std::string(300 * i, 'p'), 40}
                                                : Replacement{e.name, "<w>", 500};
             std::string out;
-            const detail::Sink sink = [&](const char* d, std::size_t n) { out.append(d, n); };
+            const deflate::Sink sink = [&](const char* d, std::size_t n) { out.append(d, n); };
             const auto p = bySymbols ? detail::EncodePart(archive, e, r, sink, true)
                                      : detail::SpliceByInflating(archive, e, r, sink);
             EXPECT_TRUE(p.spliced);
@@ -165,19 +66,6 @@ std::uint32_t Crc(const std::string& s) {
     return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(s.data()), s.size()));
 }
 
-TEST(CrcAlgebra, SplitsAndJoinsAtEveryPoint) {
-    const std::string data = "123456789";
-    ASSERT_EQ(Crc(data), 0xCBF43926u);  // CRC-32's published check value
-    for (std::size_t at = 0; at <= data.size(); ++at) {
-        SCOPED_TRACE(at);
-        const std::string head = data.substr(0, at), tail = data.substr(at);
-        EXPECT_EQ(detail::CrcOfJoined(Crc(head), Crc(tail), tail.size()), 0xCBF43926u);
-        EXPECT_EQ(detail::CrcOfTail(0xCBF43926u, Crc(head), tail.size()), Crc(tail));
-        // A wrong stored CRC gives a tail CRC wrong by exactly the same bits.
-        EXPECT_EQ(detail::CrcOfTail(0xCBF43926u ^ 0x00F0000Fu, Crc(head), tail.size()), Crc(tail) ^ 0x00F0000Fu);
-    }
-}
-
 struct Spliced {
     std::string data;  // the part's new raw deflate data
     detail::EncodedPart part;
@@ -193,8 +81,8 @@ Spliced Splice(const Archive& archive, const std::string& name, const std::strin
     return s;
 }
 
-bool Passes(const Spliced& s, const std::string& data, const detail::Junction& junction) {
-    detail::DeflateCheck check(s.part.uncompressedSize);
+bool Passes(const Spliced& s, const std::string& data, const deflate::Junction& junction) {
+    deflate::DeflateCheck check(s.part.uncompressedSize);
     check.ExpectJunction(junction);
     check.Feed(data.data(), data.size());
     return check.Matches(s.part.crc32);
@@ -229,7 +117,7 @@ TEST(Junction, TheCheckCoversTheHeadAndTheJunctionButNotTheReusedTail) {
     }
 
     // The junction must be met exactly: one bit off, or a different amount of content before it, fails.
-    detail::Junction j = s.part.junction;
+    deflate::Junction j = s.part.junction;
     ++j.bit;
     EXPECT_FALSE(Passes(s, s.data, j));
     j = s.part.junction;
@@ -249,7 +137,7 @@ TEST(Junction, MayBeToldBeforeAnyByteWasFed) {
     ASSERT_TRUE(s.part.spliced);
     {
         // Leave the thread's pooled inflate stream stopped at a block boundary.
-        detail::PooledInflate used;
+        deflate::PooledInflate used;
         std::string out(1 << 20, '\0');
         used->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(s.data.data()));
         used->avail_in = static_cast<uInt>(s.data.size());
@@ -259,7 +147,7 @@ TEST(Junction, MayBeToldBeforeAnyByteWasFed) {
             ASSERT_EQ(inflate(used.get(), Z_BLOCK), Z_OK);
         } while (!(used->data_type & 128));
     }
-    detail::DeflateCheck check(s.part.uncompressedSize);
+    deflate::DeflateCheck check(s.part.uncompressedSize);
     check.ExpectJunction(s.part.junction);
     check.Feed(s.data.data(), s.data.size());
     EXPECT_TRUE(check.Matches(s.part.crc32));

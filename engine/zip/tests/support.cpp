@@ -1,7 +1,6 @@
 #include "support.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,25 +15,6 @@ namespace engine::zip::testing {
 
 fs::path FixtureDir() { return ZIP_TEST_FIXTURES; }
 fs::path DataDir() { return ZIP_TEST_DATA; }
-
-std::string InflateRaw(const std::string& data) {
-    z_stream zs{};
-    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return "!";
-    std::string out;
-    char buf[65536];
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    int ret;
-    do {
-        zs.next_out = reinterpret_cast<Bytef*>(buf);
-        zs.avail_out = sizeof buf;
-        ret = inflate(&zs, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - zs.avail_out);
-    } while (ret == Z_OK);
-    const bool whole = ret == Z_STREAM_END && zs.avail_in == 0;
-    inflateEnd(&zs);
-    return whole ? out : "!";
-}
 
 PyListing PythonList(const fs::path& archive) {
     PyListing listing;

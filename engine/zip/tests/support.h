@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/deflate/tests/support.h"
 #include "engine/testdata/test_files.h"
 #include "engine/zip/rewrite.h"
 
@@ -15,6 +16,7 @@ namespace engine::zip::testing {
 
 namespace fs = std::filesystem;
 
+using deflate::testing::InflateRaw;
 using testfiles::ReadFile;
 using testfiles::TempDir;
 using testfiles::WriteFile;
@@ -45,9 +47,5 @@ std::vector<PyEntry> InFileOrder(PyListing listing);
 // its new prefix plus the rest of its old content, every other one byte for
 // byte as it was, the same comment (zip_tool.py verify).
 void PythonVerifyRewrite(const fs::path& source, const fs::path& result, const std::vector<Replacement>& changes);
-
-// zlib's reading of a whole raw deflate stream: its content, or "!" where
-// zlib refuses it or bytes are left over after its end.
-std::string InflateRaw(const std::string& data);
 
 }  // namespace engine::zip::testing
