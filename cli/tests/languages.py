@@ -73,10 +73,11 @@ def main(exe, has_engine):
         check(option in r.stdout, f"English --help lacks {option}")
 
     r = run(exe, en, "--zoom", "5", "x")
-    check(r.returncode == 2 and r.stderr == "--zoom takes 100, unchanged or a whole number from 10 to 400: '5'.\n"
+    check(r.returncode == 2 and r.stderr == "--zoom takes 100, unchanged or a whole number from 10 to 400: '5'\n"
           "tidybook-batch --help shows how to use it.\n", "English usage error: " + r.stderr)
     r = run(exe, ja, "--zoom", "5", "x")
-    check(r.returncode == 2 and r.stderr.startswith("--zoom には 100, unchanged, または 10-400 の整数を指定してください: '5'."),
+    check(r.returncode == 2 and r.stderr == "--zoom には 100, unchanged, または 10-400 の整数を指定してください: '5'\n"
+          "使い方は tidybook-batch --help で表示できます。\n",
           "Japanese usage error: " + r.stderr)
 
     if has_engine != "1":
@@ -84,7 +85,7 @@ def main(exe, has_engine):
     with tempfile.TemporaryDirectory() as work:
         folder = os.path.join(work, "ブック")
         os.mkdir(folder)
-        names = ["1売上.xlsx", "2壊れた.xlsx", folder]
+        names = ["1売上.xlsx", "2壊れた.xlsx", folder, "集計"]  # names stay as they are
         for lang, env in (("en", en), ("ja", ja)):
             untidy(os.path.join(folder, "1売上.xlsx"))
             with open(os.path.join(folder, "2壊れた.xlsx"), "wb") as f:

@@ -91,6 +91,8 @@ TEST(Format, FillsTheChosenLanguagesPatternWithTheArgumentsAsTheyAre) {
 TEST(Catalogue, CoversEveryJapaneseLiteralOfTheCoreSources) {
     namespace fs = std::filesystem;
     const fs::path root = TIDYBOOK_SOURCE_DIR;
+    // A cross build's tests may run where the source tree is not reachable.
+    if (!fs::exists(root / "engine")) GTEST_SKIP() << "no sources at " << root;
     const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
     std::string keys;
     for (const language::Entry& e : language::Entries()) keys.append(e.japanese).append("\x01");
