@@ -47,9 +47,12 @@ bool TAboutBox::event(QEvent* e) {
 
 void TAboutBox::FormCreate() {
     using version::TVerResourceKey;
+    // The values are the version resource's; its comment is a Japanese
+    // sentence and has a translation (kept in the sources for lupdate).
+    [[maybe_unused]] constexpr const char* kComments = QT_TRANSLATE_NOOP("TAboutBox", "奇麗に保存しよう");
     // Each label sizes itself to its text; what passes Panel1's edge is cut off.
     const auto set = [](QLabel* label, const char* prefix, const std::string& value) {
-        label->setText(QString::fromUtf8(prefix) + QString::fromStdString(value));
+        label->setText(QString::fromUtf8(prefix) + QCoreApplication::translate("TAboutBox", value.c_str()));
         label->adjustSize();
     };
     set(ui_->ProductName, "ProductName : ", reader_(TVerResourceKey::vrProductName));

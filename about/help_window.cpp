@@ -26,10 +26,7 @@ TfrmHelp::TfrmHelp(QWidget* owner, std::function<int()> mainTop)
     ui_->BitBtn1->setFocus();
     ui_->RichEditHelp->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
-    QStringList lines;
-    for (std::string_view line : about::HelpTextLines())
-        lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-    ui_->RichEditHelp->setPlainText(lines.join(QLatin1Char('\n')));
+    ui_->RichEditHelp->setPlainText(about::HelpText());
 
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {

@@ -1,19 +1,23 @@
 #pragma once
-// The application object: Qt's standard texts in Japanese, the message
-// boxes, and the one place where failures that leave an event handler are
-// reported, after which the event loop goes on.
+// The application object: the program's and Qt's own texts in the chosen
+// language, the message boxes, and the one place where failures that leave
+// an event handler are reported, after which the event loop goes on.
 #include <QApplication>
 #include <QTranslator>
 #include <memory>
 
 #include "app/message_dialogs.h"
+#include "language/language.h"
 
 namespace app {
 
 class TApplication : public QApplication {
     Q_OBJECT
 public:
-    TApplication(int& argc, char** argv);
+    // Japanese is the language the program is written in: nothing is loaded
+    // for its own texts. For English its translations (tidybook_en.qm) are
+    // loaded from beside the executable or from the installed share folder.
+    TApplication(int& argc, char** argv, language::Language language = language::Language::Japanese);
     ~TApplication() override;
 
     // Delivers every event; a failure escaping the receiver's handler goes
@@ -42,6 +46,7 @@ public:
 
 private:
     QTranslator qtTexts_;
+    QTranslator programTexts_;
     std::unique_ptr<MessageDialogs> dialogs_;
     platform::Dialogs* errorReport_;
 };

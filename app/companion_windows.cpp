@@ -1,5 +1,6 @@
 #include "app/companion_windows.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -10,7 +11,7 @@ namespace {
 void Fill(QWidget* window, const QString& title) {
     window->setWindowTitle(title);
     auto* layout = new QVBoxLayout(window);
-    layout->addWidget(new QLabel(QStringLiteral("準備中です"), window));
+    layout->addWidget(new QLabel(QCoreApplication::translate("app::Companion", "準備中です"), window));
     window->resize(320, 120);
 }
 
@@ -23,13 +24,13 @@ void ShowInFront(QWidget* window) {
 }  // namespace
 
 TfrmHelp::TfrmHelp(QWidget* owner, std::function<int()> /*maintop*/) : QWidget(owner, Qt::Window) {
-    Fill(this, QStringLiteral("ヘルプ"));
+    Fill(this, QCoreApplication::translate("app::Companion", "ヘルプ"));
 }
 
 void TfrmHelp::Show() { ShowInFront(this); }
 
 TAboutBox::TAboutBox(QWidget* owner) : QWidget(owner, Qt::Window) {
-    Fill(this, QStringLiteral("バージョン情報"));
+    Fill(this, QCoreApplication::translate("app::Companion", "バージョン情報"));
 }
 
 void TAboutBox::Show() { ShowInFront(this); }

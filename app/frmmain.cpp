@@ -2,16 +2,21 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMimeData>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 #include "app/application.h"
 #include "app/centring.h"
 #include "app/run_progress.h"
+#include "listing/wildcard.h"
 #include "normalise/batch_exe.h"
 #include "platform/app_title.h"
 #include "platform/paths.h"
@@ -19,8 +24,9 @@
 namespace app {
 
 namespace {
-constexpr const char* kFolderNotFound = "フォルダが見つかりません";
-constexpr const char* kFolderDialogTitle = "フォルダの指定";
+constexpr const char* kFolderNotFound = QT_TRANSLATE_NOOP("app::TfrmMain", "フォルダが見つかりません");
+constexpr const char* kFolderDialogTitle = QT_TRANSLATE_NOOP("app::TfrmMain", "フォルダの指定");
+constexpr const char* kCannotWriteSettings = QT_TRANSLATE_NOOP("app::TfrmMain", "設定ファイルに書き込めません");
 
 // Marks a run as in progress for as long as it lasts, whichever way it ends.
 class RunInProgress {
@@ -69,6 +75,12 @@ TfrmMain::TfrmMain(platform::Dialogs& dialogs, const automation::Registry& serve
     connect(RadioButtonZoom3, &TRadioButton::Click, this, [this] { RadioButtonZoom3Click(RadioButtonZoom3); });
     EditZoom->OnKeyPress = [this](QObject* sender, char16_t& key) { EditZoomKeyPress(sender, key); };
 
+    // A folder dragged from a file manager goes to the window wherever it is
+    // dropped; the edit boxes would take its name as text instead.
+    setAcceptDrops(true);
+    EditFileDir->setAcceptDrops(false);
+    EditZoom->setAcceptDrops(false);
+
     // The first tab stop has the focus when the window is first activated.
     BtnFileDir->setFocus();
     // The outer size is needed before the window is first shown (centring).
@@ -108,7 +120,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
             application->HandleException();
         else
-            dialogs_.ShowError("設定ファイルに書き込めません");
+            dialogs_.ShowError(tr(kCannotWriteSettings).toStdString());
     }
     event->accept();
 }
@@ -124,11 +136,59 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
+QString TfrmMain::DroppedFolder(const QMimeData* data) const {
+    // Not while a run goes on: the list is what the run walks.
+    if (running_ || !data || !data->hasUrls()) return {};
+    const std::vector<std::string> masks = listing::SplitMask(FileListBoxExe->List().Mask());
+    QString folder;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        const QFileInfo item(url.toLocalFile());
+        QString named;
+        if (item.isDir()) {
+            named = item.absoluteFilePath();
+        } else if (item.isFile()) {
+            const std::string name = item.fileName().toStdString();
+            const bool workbook = std::any_of(masks.begin(), masks.end(), [&](const std::string& mask) {
+                return listing::MatchesWildcard(name, mask);
+            });
+            if (!workbook) return {};
+            named = item.absolutePath();
+        } else {
+            return {};
+        }
+        // Several items are taken only when they all name the same folder.
+        if (!folder.isEmpty() && named != folder) return {};
+        folder = named;
+    }
+    return folder;
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFolder(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TfrmMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedFolder(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    const QString folder = DroppedFolder(event->mimeData());
+    if (folder.isEmpty()) return;
+    event->acceptProposedAction();
+    // As the folder dialog's choice, and read again even when it is the
+    // folder already listed: the user may have just put workbooks into it.
+    EditFileDir->setText(QDir::toNativeSeparators(folder));
+    listing::FileList& list = FileListBoxExe->List();
+    list.ApplyFilePath(EditFileDir->text().toStdString());
+    list.Update();
+}
+
 void TfrmMain::BtnFileDirClick(QObject* /*Sender*/) {
     // Opened at the user's home rather than the working directory, which is
     // the listed folder: the dialog preselects nothing.
     const QString folder = QFileDialog::getExistingDirectory(
-        this, QString::fromUtf8(kFolderDialogTitle), QDir::homePath(),
+        this, tr(kFolderDialogTitle), QDir::homePath(),
         QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
     if (folder.isEmpty()) return;
     EditFileDir->setText(QDir::toNativeSeparators(folder));
@@ -141,7 +201,7 @@ void TfrmMain::BtnFileClick(QObject* /*Sender*/) {
         list.ApplyFilePath(EditFileDir->text().toStdString());
     } catch (const std::exception&) {
         EditFileDir->setText(QString::fromStdString(list.Directory()));
-        dialogs_.ShowMessage(kFolderNotFound);
+        dialogs_.ShowMessage(tr(kFolderNotFound).toStdString());
     }
     list.Update();
 }

@@ -62,8 +62,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Enter anywhere but on a push button clicks the default button BitBtn1.
     void keyPressEvent(QKeyEvent* event) override;
+    // A folder dropped from a file manager, or workbooks of one folder, make
+    // that folder the target as the folder dialog would; anything else is
+    // refused without a word. Nothing runs.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // The folder that dropped `data` names, or empty when it names none.
+    QString DroppedFolder(const QMimeData* data) const;
+
     platform::Dialogs& dialogs_;
     const automation::Registry& servers_;
     std::string executablePath_;

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/frmmain.h"
 #include "automation/registry.h"
+#include "language/language.h"
 #include "servers/excel_server.h"
 #ifdef _WIN32
 #include "automation/com/apartment.h"
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
     // application so that it outlives every window.
     automation::com::Apartment apartment;
 #endif
-    app::TApplication application(argc, argv);
+    // The language of every text, chosen once for the whole run of the program.
+    app::TApplication application(argc, argv, language::SystemLanguage());
 
     automation::Registry registry;
     servers::RegisterExcelApplication(registry);

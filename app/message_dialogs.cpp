@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include "language/catalogue.h"
+
 namespace app {
 
 namespace {
@@ -35,12 +37,15 @@ void Show(QMessageBox::Icon icon, const QString& title, const std::string& text)
 
 }  // namespace
 
-MessageDialogs::MessageDialogs(const std::string& title) : title_(QString::fromStdString(title)) {}
+MessageDialogs::MessageDialogs(const std::string& title, language::Language language)
+    : title_(QString::fromStdString(title)), language_(language) {}
 
-void MessageDialogs::ShowMessage(const std::string& text) { Show(QMessageBox::NoIcon, title_, text); }
+void MessageDialogs::ShowMessage(const std::string& text) {
+    Show(QMessageBox::NoIcon, title_, language::Translate(language_, text));
+}
 
 void MessageDialogs::ShowError(const std::string& text) {
-    Show(QMessageBox::Critical, title_, platform::ErrorReportText(text));
+    Show(QMessageBox::Critical, title_, platform::ErrorReportText(language::Translate(language_, text)));
 }
 
 }  // namespace app

@@ -9,8 +9,11 @@ namespace app {
 
 namespace {
 
-constexpr const char* kCancelCaption = "中止";
-constexpr const char* kStopping = "中止しています…\n処理中のブックが終わると止まります。";
+constexpr const char* kCancelCaption = QT_TRANSLATE_NOOP("app::RunProgress", "中止");
+constexpr const char* kStopping =
+    QT_TRANSLATE_NOOP("app::RunProgress", "中止しています…\n処理中のブックが終わると止まります。");
+
+QString Tr(const char* text) { return QCoreApplication::translate("app::RunProgress", text); }
 
 // Escape and the title bar's close button ask to stop, like the 中止
 // button, instead of hiding the dialog while the run goes on.
@@ -26,7 +29,7 @@ RunProgress::RunProgress(QWidget* window, const QString& title, std::chrono::mil
     : dialog_(new StopDialog(window)) {
     dialog_->setWindowTitle(title);
     dialog_->setWindowModality(Qt::WindowModal);
-    dialog_->setCancelButtonText(QString::fromUtf8(kCancelCaption));
+    dialog_->setCancelButtonText(Tr(kCancelCaption));
     dialog_->setAutoReset(false);
     dialog_->setAutoClose(false);
     dialog_->setMinimumDuration(static_cast<int>(showAfter.count()));
@@ -76,7 +79,7 @@ bool RunProgress::CancelRequested() {
 void RunProgress::RequestCancel() {
     if (cancelled_) return;
     cancelled_ = true;
-    dialog_->setLabelText(QString::fromUtf8(kStopping));
+    dialog_->setLabelText(Tr(kStopping));
     if (auto* button = dialog_->findChild<QPushButton*>()) button->setEnabled(false);
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "cli/console_dialogs.h"
+#include "language/catalogue.h"
 #include "listing/file_list.h"
 #include "listing/folder_access.h"
 #include "normalise/batch_exe.h"
@@ -10,8 +11,9 @@
 
 namespace cli {
 
-int RunBatch(const Arguments& arguments, const automation::Registry& servers, std::ostream& out, std::ostream& err) {
-    ConsoleDialogs dialogs(out, err);
+int RunBatch(const Arguments& arguments, const automation::Registry& servers, std::ostream& out, std::ostream& err,
+             language::Language language) {
+    ConsoleDialogs dialogs(out, err, language);
 
     listing::FileList list{listing::FileList::Unread{}};
     try {
@@ -27,8 +29,13 @@ int RunBatch(const Arguments& arguments, const automation::Registry& servers, st
 
     bool allSaved = true;
     const normalise::RunServices services{servers, dialogs, [&](const std::string& path, const normalise::SaveStep& save) {
-                                              if (save.saved) out << path << ": 保存しました" << std::endl;
-                                              else out << path << ": 保存できませんでした: " << save.refusal << std::endl;
+                                              using language::Format;
+                                              if (save.saved)
+                                                  out << Format(language, "%1: 保存しました", {path}) << std::endl;
+                                              else
+                                                  out << Format(language, "%1: 保存できませんでした: %2",
+                                                                {path, language::Translate(language, save.refusal)})
+                                                      << std::endl;
                                               allSaved = allSaved && save.saved;
                                           }};
     try {

@@ -4,6 +4,7 @@
 
 #include "automation/registry.h"
 #include "cli/arguments.h"
+#include "language/language.h"
 
 namespace cli {
 
@@ -11,8 +12,9 @@ enum ExitCode { kSuccess = 0, kFailed = 1, kBadUsage = 2 };
 
 // Lists the folder as the window's file list does and runs the batch over
 // it: one line per workbook and the run's messages on `out`, error reports
-// on `err`. kFailed when the run stopped on a failure or a workbook could
+// on `err`, in `language`. kFailed when the run stopped on a failure or a workbook could
 // not be saved; kBadUsage when the folder cannot be listed or is a file.
-int RunBatch(const Arguments& arguments, const automation::Registry& servers, std::ostream& out, std::ostream& err);
+int RunBatch(const Arguments& arguments, const automation::Registry& servers, std::ostream& out, std::ostream& err,
+             language::Language language = language::Language::Japanese);
 
 }  // namespace cli

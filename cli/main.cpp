@@ -11,6 +11,7 @@
 #include "cli/batch_command.h"
 #include "cli/command_line.h"
 #include "cli/workbook_run.h"
+#include "language/catalogue.h"
 #include "platform/dialogs.h"
 #include "servers/excel_server.h"
 #ifdef _WIN32
@@ -36,16 +37,18 @@ bool StandardErrorIsTerminal() {
 
 int main(int argc, char** argv) {
     const cli::Utf8Console console;
+    // Decided once; every text written from here on is in it.
+    const language::Language lang = language::SystemLanguage();
     cli::Arguments arguments;
     try {
         arguments = cli::ParseArguments(cli::Utf8Arguments(argc, argv));
     } catch (const cli::UsageError& e) {
-        std::cerr << platform::ErrorReportText(e.what()) << "\n"
-                  << "使い方は tidybook-batch --help で表示できます。\n";
+        std::cerr << platform::ErrorReportText(language::Translate(lang, e.what())) << "\n"
+                  << language::Translate(lang, "使い方は tidybook-batch --help で表示できます。") << "\n";
         return cli::kBadUsage;
     }
     if (arguments.help) {
-        std::cout << cli::HelpText();
+        std::cout << language::Translate(lang, cli::HelpText());
         return cli::kSuccess;
     }
 
@@ -55,8 +58,10 @@ int main(int argc, char** argv) {
         automation::com::Apartment apartment;
 #endif
         if (arguments.excelServer) {
-            std::cout << "Excel.Application は" << servers::ExcelServerName(servers::CurrentExcelServer())
-                      << "が処理します。\n";
+            std::cout << language::Translate(lang, "Excel.Application は" +
+                                                       servers::ExcelServerName(servers::CurrentExcelServer()) +
+                                                       "が処理します。")
+                      << "\n";
             return cli::kSuccess;
         }
         automation::Registry registry;
@@ -66,12 +71,12 @@ int main(int argc, char** argv) {
         // at the first Ctrl+Z and mangle its NUL separators' neighbours.
         if (arguments.filesFrom == "-") _setmode(_fileno(stdin), _O_BINARY);
 #endif
-        if (arguments.PlainRun()) return cli::RunBatch(arguments, registry, std::cout, std::cerr);
+        if (arguments.PlainRun()) return cli::RunBatch(arguments, registry, std::cout, std::cerr, lang);
         return cli::RunWorkbooks(arguments, registry,
                                  servers::CurrentExcelServer() == servers::ExcelServerKind::Excel,
-                                 {std::cin, std::cout, std::cerr, StandardErrorIsTerminal()});
+                                 {std::cin, std::cout, std::cerr, StandardErrorIsTerminal(), lang});
     } catch (const std::exception& e) {
-        std::cerr << platform::ErrorReportText(e.what()) << "\n";
+        std::cerr << platform::ErrorReportText(language::Translate(lang, e.what())) << "\n";
         return cli::kFailed;
     }
 }

@@ -3,17 +3,19 @@
 #include <string>
 
 #include "cli/workbook_task.h"
+#include "language/language.h"
 
 namespace cli {
 
-// "path: 保存しました", for a check "path: 指定の状態ではありません" and the
+// In `language`: "path: 保存しました", for a check "path: 指定の状態ではありません" and the
 // differences below it, each line ended by a line feed; nothing for a tidy
 // workbook of a check. Failures are worded for standard error.
-std::string HumanReport(const WorkbookResult& result);
+std::string HumanReport(const WorkbookResult& result, language::Language language);
 
 // {"path":..., "outcome":..., "error":..., "changed":..., "changes":[...],
 // "messages":[...]} on one line, ended by a line feed. "error" is null
-// without a failure; "changed" and "changes" are null when unknown.
-std::string JsonReport(const WorkbookResult& result);
+// without a failure; "error" and "messages" are in `language`, the rest
+// (outcome, aspects and their values) the same in every language; "changed" and "changes" are null when unknown.
+std::string JsonReport(const WorkbookResult& result, language::Language language);
 
 }  // namespace cli

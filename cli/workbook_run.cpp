@@ -9,6 +9,7 @@
 #include "cli/ordered_jobs.h"
 #include "cli/run_report.h"
 #include "cli/workbook_sources.h"
+#include "language/catalogue.h"
 #include "normalise/messages.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
@@ -64,9 +65,9 @@ unsigned JobCount(int jobs) {
 int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool excelServes, const RunStreams& s) {
     // Excel serves one thread of one apartment: it is driven one workbook at a time.
     if (!a.check && a.jobs != 1 && excelServes) {
-        s.err << platform::ErrorReportText(
-                     "--jobs は組み込みのブックエンジンでだけ使えます。Excel.Application を Excel が処理する"
-                     "ため、ブックは1つずつ処理してください (--jobs 1)")
+        s.err << platform::ErrorReportText(language::Translate(
+                     s.language, "--jobs は組み込みのブックエンジンでだけ使えます。Excel.Application を Excel が処理する"
+                                 "ため、ブックは1つずつ処理してください (--jobs 1)"))
               << "\n";
         return kBadUsage;
     }
@@ -74,7 +75,7 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
     try {
         paths = Workbooks(a, s.in);
     } catch (const std::exception& e) {
-        s.err << platform::ErrorReportText(e.what()) << "\n";
+        s.err << platform::ErrorReportText(language::Translate(s.language, e.what())) << "\n";
         return kBadUsage;
     }
 
@@ -95,8 +96,8 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
             results[i].path = paths[i];
             progress.Clear();
             const bool failure = r.outcome == Outcome::Failed || r.outcome == Outcome::CannotOpen;
-            if (a.json) s.out << JsonReport(results[i]);
-            else (failure ? s.err : s.out) << HumanReport(results[i]);
+            if (a.json) s.out << JsonReport(results[i], s.language);
+            else (failure ? s.err : s.out) << HumanReport(results[i], s.language);
             s.out.flush();
             progress.Show(i + 1, paths[i]);
         });
@@ -112,7 +113,7 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
         const WorkbookResult& r = results[i];
         if (i >= started) {
             notStarted.push_back(r.path);
-            if (a.json) s.out << JsonReport(r);
+            if (a.json) s.out << JsonReport(r, s.language);
             continue;
         }
         switch (r.outcome) {
@@ -125,24 +126,28 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
         }
     }
     std::ostream& summary = a.json ? s.err : s.out;
+    using language::Format;
+    const auto count = [](std::size_t n) { return std::to_string(n); };
     if (a.check) {
-        summary << paths.size() << " 件のブックを確認しました: 指定の状態でないブック " << untidy << " 件、開けないブック "
-                << unreadable << " 件\n";
+        summary << Format(s.language, "%1 件のブックを確認しました: 指定の状態でないブック %2 件、開けないブック %3 件",
+                          {count(paths.size()), count(untidy), count(unreadable)})
+                << "\n";
         return unreadable > 0 ? kBadUsage : untidy > 0 ? kFailed : kSuccess;
     }
     if (failed) {
-        summary << "失敗したブックがあるため、以降のブックは開始しませんでした。\n";
-        summary << "保存したブック (" << saved.size() << " 件):\n";
+        summary << Format(s.language, "失敗したブックがあるため、以降のブックは開始しませんでした。", {}) << "\n";
+        summary << Format(s.language, "保存したブック (%1 件):", {count(saved.size())}) << "\n";
         for (const std::string& p : saved) summary << "  " << p << "\n";
         if (!unsaved.empty()) {
-            summary << "保存できなかったブック (" << unsaved.size() << " 件):\n";
-            for (const normalise::UnsavedWorkbook& w : unsaved) summary << "  " << w.name << ": " << w.reason << "\n";
+            summary << Format(s.language, "保存できなかったブック (%1 件):", {count(unsaved.size())}) << "\n";
+            for (const normalise::UnsavedWorkbook& w : unsaved)
+                summary << "  " << w.name << ": " << language::Translate(s.language, w.reason) << "\n";
         }
-        summary << "開始しなかったブック (" << notStarted.size() << " 件):\n";
+        summary << Format(s.language, "開始しなかったブック (%1 件):", {count(notStarted.size())}) << "\n";
         for (const std::string& p : notStarted) summary << "  " << p << "\n";
         return kFailed;
     }
-    summary << normalise::CompletionMessage(unsaved) << "\n";
+    summary << language::Translate(s.language, normalise::CompletionMessage(unsaved)) << "\n";
     return unsaved.empty() ? kSuccess : kFailed;
 }
 

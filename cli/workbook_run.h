@@ -7,6 +7,7 @@
 
 #include "automation/registry.h"
 #include "cli/arguments.h"
+#include "language/language.h"
 
 namespace cli {
 
@@ -15,6 +16,7 @@ struct RunStreams {
     std::ostream& out;  // reports
     std::ostream& err;  // failures, and progress when `progress` is set
     bool progress = false;  // standard error is a terminal
+    language::Language language = language::Language::Japanese;  // of every text written
 };
 
 // `servers` answers "Excel.Application" for a run that saves; `excelServes`

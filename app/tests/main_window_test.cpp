@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -567,6 +568,92 @@ void MainWindowTest::folderDialogChoice() {
     QCOMPARE(Rows(*w.FileListBoxExe), QStringList{"A.xlsx"});
 }
 
+void MainWindowTest::dropOnTheWindow_data() {
+    QTest::addColumn<QStringList>("dropped");  // relative to the test folder; "http:" as it is
+    QTest::addColumn<QString>("receiver");      // the control the pointer is over
+    QTest::addColumn<QString>("listed");        // the folder listed afterwards, relative; "-": unchanged
+    QTest::addColumn<QStringList>("rows");
+    const QStringList chosen{"A.xlsx", "b.xls", "C.XLSM"};
+    const QStringList unchanged{"top.xlsx"};
+    QTest::newRow("folder") << QStringList{"chosen"} << "window" << "chosen" << chosen;
+    QTest::newRow("folder onto the folder box") << QStringList{"chosen"} << "EditFileDir" << "chosen" << chosen;
+    QTest::newRow("folder onto the list") << QStringList{"chosen"} << "FileListBoxExe" << "chosen" << chosen;
+    QTest::newRow("folder onto the zoom box") << QStringList{"chosen"} << "EditZoom" << "chosen" << chosen;
+    QTest::newRow("folder onto the run button") << QStringList{"chosen"} << "BitBtn1" << "chosen" << chosen;
+    QTest::newRow("workbook") << QStringList{"chosen/b.xls"} << "window" << "chosen" << chosen;
+    QTest::newRow("workbook, name in capitals") << QStringList{"chosen/C.XLSM"} << "window" << "chosen" << chosen;
+    QTest::newRow("workbooks of one folder") << QStringList{"chosen/A.xlsx", "chosen/b.xls"} << "window" << "chosen"
+                                             << chosen;
+    // Applied as the folder dialog's choice would be, and read again.
+    QTest::newRow("the folder listed already") << QStringList{"."} << "window" << "."
+                                               << QStringList{"new.xlsx", "top.xlsx"};
+    QTest::newRow("workbooks of two folders") << QStringList{"chosen/A.xlsx", "top.xlsx"} << "window" << "-"
+                                              << unchanged;
+    QTest::newRow("a folder and another's workbook") << QStringList{"chosen", "top.xlsx"} << "window" << "-"
+                                                     << unchanged;
+    QTest::newRow("not a workbook") << QStringList{"chosen/notes.txt"} << "window" << "-" << unchanged;
+    QTest::newRow("a workbook and something else") << QStringList{"chosen/A.xlsx", "chosen/notes.txt"} << "window"
+                                                   << "-" << unchanged;
+    QTest::newRow("missing") << QStringList{"gone"} << "window" << "-" << unchanged;
+    QTest::newRow("web address") << QStringList{"http://example.org/a.xlsx"} << "window" << "-" << unchanged;
+    QTest::newRow("text, no address") << QStringList{} << "window" << "-" << unchanged;
+}
+
+void MainWindowTest::dropOnTheWindow() {
+    QFETCH(QStringList, dropped);
+    QFETCH(QString, receiver);
+    QFETCH(QString, listed);
+    QFETCH(QStringList, rows);
+    Fixture f({"top.xlsx", "chosen/A.xlsx", "chosen/b.xls", "chosen/notes.txt", "chosen/sub/"});
+    app_test::ProbeMain& w = *f.window;
+    RecordingDialogs report;
+    App().SetErrorReport(report);
+    w.FormCreate(&w);
+    QVERIFY(f.ShowActive());
+    const QString before = w.EditFileDir->text();
+    f.Touch("new.xlsx");  // listed only if the folder is read again
+    f.Touch("chosen/C.XLSM");
+
+    // What a file manager sends: the items' addresses, and their paths as text.
+    QMimeData data;
+    QList<QUrl> urls;
+    QStringList paths;
+    for (const QString& item : dropped) {
+        const QUrl url = item.startsWith("http:") ? QUrl(item) : QUrl::fromLocalFile(f.Folder() + "/" + item);
+        urls << url;
+        paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    }
+    if (!urls.isEmpty()) data.setUrls(urls);
+    data.setText(dropped.isEmpty() ? QStringLiteral("some text") : paths.join('\n'));
+
+    QWidget* target = receiver == "window" ? static_cast<QWidget*>(&w) : w.findChild<QWidget*>(receiver);
+    QVERIFY(target);
+    // Qt gives drag events to the innermost control under the pointer that
+    // takes drops: here always the window.
+    QWidget* taker = target;
+    while (!taker->acceptDrops() && !taker->isWindow()) taker = taker->parentWidget();
+    QCOMPARE(taker, static_cast<QWidget*>(&w));
+    const QPoint at = target->mapTo(taker, target->rect().center());
+    const bool taken = listed != "-";
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(taker, &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(taker, &move);
+    QCOMPARE(move.isAccepted(), taken);
+    QDropEvent drop(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(taker, &drop);
+    QCOMPARE(drop.isAccepted(), taken);
+
+    const QString folder = !taken ? f.Folder() : listed == "." ? f.Folder() : f.Folder() + "/" + listed;
+    QCOMPARE(w.EditFileDir->text(), taken ? QDir::toNativeSeparators(folder) : before);
+    QCOMPARE(QString::fromStdString(w.FileListBoxExe->List().Directory()), folder);
+    QCOMPARE(Rows(*w.FileListBoxExe), rows);
+    // Nothing ran and nothing was said.
+    QCOMPARE(f.dialogs.messages, Strings({}));
+    QVERIFY(report.errors.empty());
+}
+
 // ---------------------------------------------------------------- closing and failures
 
 void MainWindowTest::closePaths_data() {
@@ -617,7 +704,7 @@ void MainWindowTest::closeFailureIsReportedAndTheWindowCloses() {
 }
 
 void MainWindowTest::messageBoxes() {
-    app::MessageDialogs dialogs("Mytool");
+    app::MessageDialogs dialogs("Mytool", language::Language::Japanese);
     struct Seen {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title, text;
@@ -655,6 +742,18 @@ void MainWindowTest::messageBoxes() {
     QCOMPARE(error.text, QStringLiteral("'abc' は整数ではありません."));
     QVERIFY(error.ok && error.modal && error.buttons == 1);
     QCOMPARE(error.copied, QStringLiteral("Mytool\n\n'abc' は整数ではありません.\n"));
+
+    // In English the core's texts are translated on their way to the box;
+    // names stay, and the error report's full stop follows the English.
+    app::MessageDialogs english("Mytool", language::Language::English);
+    const Seen done = show([&] {
+        english.ShowMessage(normalise::CompletionMessage({{"完了.xlsx", "ブック「完了.xlsx」は読み取り専用のため保存できません"}}));
+    });
+    QCOMPARE(done.text, QStringLiteral("Done\n\nWorkbooks not saved:\n完了.xlsx\n"
+                                       "  The workbook \"完了.xlsx\" is read-only and cannot be saved"));
+    const Seen failure = show([&] { english.ShowError("'abc' は整数ではありません"); });
+    QCOMPARE(failure.icon, QMessageBox::Critical);
+    QCOMPARE(failure.text, QStringLiteral("'abc' is not an integer."));
 }
 
 void MainWindowTest::handlerFailuresReachErrorReport() {

@@ -37,6 +37,8 @@ private slots:
     void defaultButton();
     void startUpEnterOpensFolderDialog();
     void folderDialogChoice();
+    void dropOnTheWindow_data();
+    void dropOnTheWindow();
 
     void closePaths_data();
     void closePaths();

@@ -1,0 +1,405 @@
+// The English of every text the core and tidybook-batch show, keyed by the
+// Japanese exactly as it is raised or printed. A message built from parts is
+// one entry with placeholders; parts that are texts of their own (a reason
+// inside a message) have entries of their own too.
+#include "language/catalogue.h"
+
+namespace language {
+
+namespace {
+
+constexpr Entry kEntries[] = {
+    // The batch run's messages.
+    {"ズームは10-400の範囲で指定してください。", "Enter a zoom between 10 and 400."},
+    {"ページレイアウトはこのEXCELのバージョンでは対応していません。",
+     "This version of Excel does not support the page layout view."},
+    {"完了しました", "Done"},
+    {"中止しました", "Stopped"},
+    {"保存できなかったブック:", "Workbooks not saved:"},
+    {"%1 件のブックのうち %2 件を保存しました。", "Workbooks saved: %2 of %1."},
+    {"保存が拒否されました（理由は示されませんでした）", "The save was refused (no reason was given)"},
+
+    // Which server does the work.
+    {"インストールされている Excel", "the installed Excel"},
+    {"組み込みのブックエンジン", "the built-in workbook engine"},
+
+    // Opening and saving a workbook.
+    {"ブック「%1」を開けません: %2", "Cannot open the workbook \"%1\": %2", "2"},
+    {"ブック「%1」を保存できません: %2", "Cannot save the workbook \"%1\": %2", "2"},
+    {"ブック「%1」は読み取り専用のため保存できません", "The workbook \"%1\" is read-only and cannot be saved"},
+    {"ブック「%1」に書き込む権限がないため保存できません",
+     "The workbook \"%1\" cannot be saved: there is no permission to write to it"},
+    {"ブック「%1」は開いた後に別のプログラムで変更されたため保存できません",
+     "The workbook \"%1\" cannot be saved: another program changed it after it was opened"},
+    {"書き込んだファイルを読み直せませんでした（%1）", "The written file could not be read back (%1)", "1"},
+    {"書き込んだファイルの表示状態が指定と違います（指定 → 書き込まれた状態: %1）",
+     "The written file's view state differs from the one asked for (asked for → written: %1)", "1"},
+    {"%1 ほか %2 件", "%1 and %2 more", "1"},
+    {"ファイルが壊れています（%1）", "The file is damaged (%1)", "1"},
+    {"Excel のブックではありません", "Not an Excel workbook"},
+    {"Excel のブックではありません（複合ファイルにブックのデータがありません）",
+     "Not an Excel workbook (the compound file holds no workbook data)"},
+    {"Excel のブックではありません（ブックのストリームがありません）", "Not an Excel workbook (it has no workbook stream)"},
+    {"パスワードで保護（暗号化）されたブックです", "The workbook is protected by a password (encrypted)"},
+    {"Web ページ（HTML 形式）として保存されたファイルです。この形式には対応していません",
+     "The file was saved as a web page (HTML). This format is not supported"},
+    {"Excel 2.x～4.x 形式のブックです。この形式には対応していません",
+     "This is an Excel 2.x-4.x workbook. This format is not supported"},
+    {"バイナリ形式（.xlsb）のブックです", "This is a binary (.xlsb) workbook"},
+    {"ファイルを開けません", "Cannot open the file"},
+    {"ファイルを読めません", "Cannot read the file"},
+    {"ファイルを読み込めません", "Cannot read the file"},
+    {"ファイルが途中で切れています", "The file is cut short"},
+    {"ファイルはすでに書き換えられています", "The file has already been replaced"},
+    {"メモリが足りません", "Out of memory"},
+
+    // Differences of view state.
+    {"アクティブシート: 「%1」 → 「%2」", "Active sheet: \"%1\" → \"%2\""},
+    {"その他の表示状態 (シートのグループ化など)", "Other view state (grouped sheets and the like)"},
+    {"「%1」: 選択セル %2 → %3", "\"%1\": selected cell %2 → %3"},
+    {"「%1」: 表示位置 %2 → %3", "\"%1\": scroll position %2 → %3"},
+    {"「%1」: ズーム %2% → %3%", "\"%1\": zoom %2% → %3%"},
+    {"「%1」: 表示 %2 → %3", "\"%1\": view %2 → %3", "23"},
+    {"標準", "normal"},
+    {"改ページプレビュー", "page break preview"},
+    {"ページレイアウト", "page layout"},
+
+    // Sheets and their views, any format.
+    {"シート「%1」の表示を読めません: %2", "Cannot read the view of sheet \"%1\": %2", "2"},
+    {"シート「%1」の位置にシートがありません", "There is no sheet at the position of sheet \"%1\""},
+    {"シート「%1」は表示を変更できない種類のシートです", "Sheet \"%1\" is of a kind whose view cannot be changed"},
+    {"シート「%1」に前のウィンドウの表示がないため保存できません",
+     "Cannot save: sheet \"%1\" has no view for an earlier window"},
+    {"シート「%1」の参照先がありません", "Sheet \"%1\" has no target"},
+    {"シート「%1」の種類が分かりません", "The kind of sheet \"%1\" is unknown"},
+    {"シート「%1」の部品がありません", "The part of sheet \"%1\" is missing"},
+    {"シートが 1 枚もありません", "The workbook has no sheets"},
+    {"シートが多すぎます", "Too many sheets"},
+    {"シート名が長すぎます", "A sheet name is too long"},
+    {"ウィンドウが多すぎます", "Too many windows"},
+    {"倍率 %1/%2 は正しくありません", "The zoom %1/%2 is not valid"},
+    {"倍率 %1% は保存できません", "A zoom of %1% cannot be saved"},
+    {"ブックが大きすぎて保存できません", "The workbook is too large to be saved"},
+    {"編集が重なっています", "Edits overlap"},
+
+    // .xls (BIFF).
+    {"ブックのストリームが空です", "The workbook stream is empty"},
+    {"ブックのストリームが BOF で始まっていません", "The workbook stream does not begin with a BOF record"},
+    {"この BIFF 版（0x%1）のブックには対応していません", "Workbooks of this BIFF version (0x%1) are not supported"},
+    {"ブック全体の情報がないファイルです", "The file has no workbook globals"},
+    {"ブック全体の情報が EOF で終わっていません", "The workbook globals do not end with an EOF record"},
+    {"ブック全体の情報の中に別の BOF があります", "The workbook globals contain another BOF record"},
+    {"シートが EOF で終わっていません", "A sheet does not end with an EOF record"},
+    {"%1 レコードが WINDOW2 より前にあります", "A %1 record comes before WINDOW2"},
+    {"ウィンドウ %1 の表示に %2 レコードが 2 つあります", "The view of window %1 has two %2 records"},
+    {"ウィンドウ %1 の表示に SELECTION レコードが %2 つより多くあります",
+     "The view of window %1 has more than %2 SELECTION records"},
+    {"レコードが短すぎます", "A record is too short"},
+    {"ウィンドウ枠の位置を保存できません", "The pane position cannot be saved"},
+    {"行 %1 はこの形式に保存できません", "Row %1 cannot be saved in this format"},
+    {"列 %1 はこの形式に保存できません", "Column %1 cannot be saved in this format"},
+    {"選択範囲が大きすぎて保存できません", "The selection is too large to be saved"},
+    {"シートの番号が大きすぎます", "A sheet number is too large"},
+    {"レコードの見出しがストリームの終わりで切れています", "A record header is cut off at the end of the stream"},
+    {"レコードの長さが上限を超えています", "A record is longer than allowed"},
+    {"レコードがストリームの終わりで切れています", "A record is cut off at the end of the stream"},
+    {"記録位置の参照が編集するレコードの中を指しています", "A stored offset points into a record being edited"},
+    {"ウィンドウやシートの追加・削除は保存できません", "Adding or removing windows or sheets cannot be saved"},
+    {"シートの名前や種類の変更は保存できません", "Changes to the names or kinds of sheets cannot be saved"},
+    {"ウィンドウの情報がないブックの表示は保存できません",
+     "The view of a workbook without window information cannot be saved"},
+    {"2 枚のシートが同じ位置を指しています", "Two sheets point to the same position"},
+    {"Excel 5.0/95 の VB モジュールシートを含むブックには対応していません",
+     "Workbooks with Excel 5.0/95 VB module sheets are not supported"},
+    {"Excel 5.0/95 形式のブックにはページ レイアウト表示を保存できません",
+     "The page layout view cannot be saved in an Excel 5.0/95 workbook"},
+    {"Excel 5.0/95 形式のブックには改ページ プレビューを保存できません",
+     "The page break preview cannot be saved in an Excel 5.0/95 workbook"},
+    {"%1 レコードを読めません（%2）", "Cannot read the %1 record (%2)", "2"},
+    {"スクロール位置がありません", "The scroll position is missing"},
+
+    // Compound files (.xls containers).
+    {"ストリームが大きすぎます", "A stream is too large"},
+    {"複合ファイルが大きすぎます", "The compound file is too large"},
+    {"複合ファイルではありません", "Not a compound file"},
+    {"複合ファイルのバイト順が不正です", "The compound file's byte order is invalid"},
+    {"複合ファイルの版かセクターの大きさが不正です", "The compound file's version or sector size is invalid"},
+    {"ミニセクターの大きさが不正です", "The mini sector size is invalid"},
+    {"ミニストリームの上限が不正です", "The mini stream cutoff is invalid"},
+    {"セクターの連鎖がファイルの外を指しています", "A sector chain points outside the file"},
+    {"セクターの連鎖がループしています", "A sector chain loops"},
+    {"二つの連鎖が同じセクターを使っています", "Two chains use the same sector"},
+    {"ストリームの大きさが連鎖を超えています", "A stream is larger than its chain"},
+    {"ストリームがありません", "The stream is missing"},
+    {"FAT の大きさが不正です", "The FAT size is invalid"},
+    {"DIFAT の大きさが不正です", "The DIFAT size is invalid"},
+    {"DIFAT が途中で終わっています", "The DIFAT ends early"},
+    {"ストリームの変更範囲が不正です", "A stream's changed range is invalid"},
+    {"ストリームの終わりを越えて読もうとしました", "A read went past the end of a stream"},
+    {"ディレクトリの項目がディレクトリの外を指しています", "A directory entry points outside the directory"},
+    {"ディレクトリがループしています", "The directory loops"},
+    {"ディレクトリの項目の種類が不正です", "A directory entry has an invalid type"},
+    {"ディレクトリがありません", "The directory is missing"},
+    {"ルートの項目がありません", "The root entry is missing"},
+    {"書き込んだ複合ファイルを確かめられませんでした", "The written compound file could not be verified"},
+
+    // .xlsx and the other XML formats.
+    {"部品 %1 の %2", "Part %1: %2", "2"},
+    {"部品 %1: %2", "Part %1: %2", "2"},
+    {"XML の要素の入れ子が深すぎます（%1 段を超えています）", "XML elements are nested too deeply (more than %1 levels)"},
+    {"XML に %1が含まれているため、安全のため読み込みません", "The XML contains %1 and is not read, for safety", "1"},
+    {"DTD（DOCTYPE 宣言）", "a DTD (DOCTYPE declaration)"},
+    {"エンティティ宣言", "an entity declaration"},
+    {"XML の形式が正しくありません（%1 行目: %2）", "The XML is not well-formed (line %1: %2)"},
+    {"ブックの XML ではありません（%1）", "Not workbook XML (%1)"},
+    {"ブックの XML が大きすぎます", "The workbook XML is too large"},
+    {"ブックの XML にシートの一覧がありません", "The workbook XML has no list of sheets"},
+    {"シートの XML ではありません（%1）", "Not sheet XML (%1)"},
+    {"シートの XML ではありません（SpreadsheetML の要素がありません）", "Not sheet XML (it has no SpreadsheetML element)"},
+    {"シートの表示設定が見つかりません", "The sheet's view settings were not found"},
+    {"シートの XML が空です", "The sheet XML is empty"},
+    {"書き込む内容が XML として正しくないため中止しました（%1）",
+     "Stopped: what was to be written is not well-formed XML (%1)"},
+    {"変更箇所が重なっています", "Changes overlap"},
+    {"この形式のブックはウィンドウを 1 つしか持てません", "A workbook of this format can have only one window"},
+    {"シートの数は変えられません", "The number of sheets cannot be changed"},
+    {"シートの名前は変えられません", "The names of sheets cannot be changed"},
+    {"ワークシート以外は保存できません", "Only worksheets can be saved"},
+    {"この形式（XML スプレッドシート 2003）にはページ レイアウト表示を保存できません",
+     "The page layout view cannot be saved in this format (XML Spreadsheet 2003)"},
+    {"XML スプレッドシートではありません", "Not an XML spreadsheet"},
+    {"表示設定の要素が多すぎます", "Too many view setting elements"},
+    {"表示設定の要素が大きすぎます", "A view setting element is too large"},
+    {"文字コード「%1」で保存された XML スプレッドシートにはまだ対応していません",
+     "XML spreadsheets saved in the encoding \"%1\" are not supported yet"},
+    {"UTF-16 で保存された XML スプレッドシートにはまだ対応していません",
+     "XML spreadsheets saved in UTF-16 are not supported yet"},
+
+    // .xlsb.
+    {"ビューの前の部分が大きすぎます", "The part before the views is too large"},
+    {"レコードが途中で切れています", "A record is cut short"},
+    {"索引のレコードが短すぎます", "An index record is too short"},
+    {"索引の位置がシートの範囲を外れます", "An index position lies outside the sheet"},
+    {"%1のレコードが短すぎます", "The %1 record is too short", "1"},
+    {"シートのビュー", "sheet view"},
+    {"グラフシートのビュー", "chart sheet view"},
+    {"ウィンドウ枠", "pane"},
+    {"選択範囲", "selection"},
+    {"ウィンドウ枠の分割位置が数値ではありません", "The pane's split position is not a number"},
+    {"選択範囲の数がレコードの長さを越えています", "The number of selected ranges exceeds the record's length"},
+    {"シートの一覧のレコードが短すぎます", "A record of the sheet list is too short"},
+    {"ブックの部品ではありません", "Not a workbook part"},
+    {"ウィンドウのレコードが短すぎます", "A window record is too short"},
+    {"ウィンドウの一覧が二つあります", "There are two window lists"},
+    {"ブックの部品が空です", "The workbook part is empty"},
+    {"ウィンドウの一覧の終わりがありません", "The window list has no end"},
+    {"ビューの終わりがありません", "A view has no end"},
+    {"ビューの始まりがありません", "A view has no beginning"},
+    {"ウィンドウ枠のレコードの位置が不正です", "A pane record is out of place"},
+    {"ビューの一覧の終わりがありません", "The list of views has no end"},
+    {"シートの部品ではありません", "Not a sheet part"},
+    {"シートの部品が空です", "The sheet part is empty"},
+    {"レコードの%1が不正です", "The record's %1 is invalid", "1"},
+    {"種類", "type"},
+    {"長さ", "length"},
+    {"レコードが大きすぎます", "A record is too large"},
+    {"文字列が途中で切れています", "A string is cut short"},
+    {"文字列の長さがレコードを越えています", "A string is longer than its record"},
+    {"バイナリ形式のブックではありません", "Not a binary workbook"},
+    {"ブックの部品 %1 がありません", "The workbook part %1 is missing"},
+
+    // ZIP packages.
+    {"ZIP 形式が壊れています", "The ZIP structure is damaged"},
+    {"ZIP 形式が壊れています (%1)", "The ZIP structure is damaged (%1)", "1"},
+    {"拡張フィールドが大きすぎます", "an extra field is too large"},
+    {"ファイルが変更されました", "the file was changed"},
+    {"分割された ZIP", "a split ZIP"},
+    {"データ記述子 %1", "data descriptor %1"},
+    {"重なったエントリ %1", "overlapping entry %1"},
+    {"ZIP64 の情報がありません", "the ZIP64 information is missing"},
+    {"ZIP64 の情報が足りません", "the ZIP64 information is incomplete"},
+    {"圧縮に失敗しました", "Compression failed"},
+    {"置き換える部品がありません (%1)", "The part to replace is missing (%1)"},
+    {"同じ部品が二度置き換えられています (%1)", "The same part is replaced twice (%1)"},
+    {"置き換えの範囲が部品の外にあります (%1)", "The replaced range lies outside the part (%1)"},
+    {"書き込んだデータを確かめられませんでした (%1)", "The written data could not be verified (%1)"},
+    {"圧縮データが壊れています (%1)", "The compressed data is damaged (%1)"},
+    {"展開後のサイズが大きすぎます (%1)", "The uncompressed size is too large (%1)"},
+    {"暗号化されたエントリがあります (%1)", "There is an encrypted entry (%1)"},
+    {"同じ名前のエントリが複数あります (%1)", "Several entries have the same name (%1)"},
+    {"複数に分割された ZIP ファイルには対応していません", "ZIP files split into several parts are not supported"},
+    {"対応していない圧縮方式です (%1)", "Unsupported compression method (%1)"},
+
+    // The automation layer and the workbook server.
+    {"%1 クラスの %2 プロパティを設定できません。", "Unable to set the %2 property of the %1 class."},
+    {"%1 クラスの %2 プロパティを取得できません。", "Unable to get the %2 property of the %1 class."},
+    {"%1 クラスの %2 メソッドが失敗しました。", "The %2 method of the %1 class failed."},
+    {"オブジェクトが閉じられたブックを参照しています。", "The object refers to a workbook that has been closed."},
+    {"無効なクラス文字列です", "Invalid class string"},
+    {"クラスが登録されていません", "Class not registered"},
+    {"サーバーの実行に失敗しました", "Server execution failed"},
+    {"不明な名前です。 (%1)", "Unknown name. (%1)"},
+    {"インデックスが有効範囲にありません。", "Index out of range."},
+    {"型が一致しません。", "Type mismatch."},
+    {"引数の数が無効です。", "Invalid number of arguments."},
+    {"バリアントはオブジェクトを参照していません", "The variant does not refer to an object"},
+    {"オーバーフローしました。", "Overflow."},
+    {"COM を初期化できませんでした: %1", "COM could not be initialised: %1", "1"},
+    {"OLE エラー %1", "OLE error %1"},
+
+    // Files, folders and settings.
+    {"%1 に書き込めません (%2)", "Cannot write to %1 (%2)", "2"},
+    {"%1 に書き込めません", "Cannot write to %1"},
+    {"%1 はリンク先が見つからないシンボリックリンクのため書き込めません",
+     "Cannot write to %1: it is a symbolic link whose target is missing"},
+    {"読み取り専用", "read-only"},
+    {"'%1' は整数ではありません", "'%1' is not an integer"},
+    {"フォルダ '%1' を読み取れません: %2", "Cannot read the folder '%1': %2", "2"},
+    {"フォルダ '%1' に移動できません: %2", "Cannot change to the folder '%1': %2", "2"},
+    {"現在のフォルダを取得できません: %1", "Cannot get the current folder: %1", "1"},
+    {"並べ替えの規則を読み込めません: %1", "Cannot load the sorting rules: %1"},
+    {"見つかりません", "not found"},
+    {"アクセスが拒否されました", "access denied"},
+    {"フォルダではありません", "not a folder"},
+    {"名前が長すぎます", "the name is too long"},
+    {"入出力エラーが発生しました", "an input/output error occurred"},
+    {"ドライブの準備ができていません", "the drive is not ready"},
+    {"システムエラー %1 (%2)", "system error %1 (%2)"},
+    {"文字コードの変換を準備できません (CP932)", "Cannot prepare the character conversion (CP932)"},
+    {"情報の取得に失敗しました", "Failed to get the information"},
+
+    // tidybook-batch.
+    {"使い方は tidybook-batch --help で表示できます。", "tidybook-batch --help shows how to use it."},
+    {"Excel.Application は%1が処理します。", "Excel.Application is served by %1.", "1"},
+    {"'%1' はフォルダではありません", "'%1' is not a folder"},
+    {"%1: 保存しました", "%1: saved"},
+    {"%1: 保存できませんでした: %2", "%1: not saved: %2", "2"},
+    {"%1: 失敗しました: %2", "%1: failed: %2", "2"},
+    {"%1: 確認できません: %2", "%1: cannot be checked: %2", "2"},
+    {"%1: 開始しませんでした", "%1: not started"},
+    {"%1: 指定の状態ではありません", "%1: not in the requested state"},
+    {"ブックの一覧 '%1' を開けません", "Cannot open the list of workbooks '%1'"},
+    {"ブックの一覧を読み取れません", "Cannot read the list of workbooks"},
+    {"--jobs は組み込みのブックエンジンでだけ使えます。Excel.Application を Excel が処理するため、"
+     "ブックは1つずつ処理してください (--jobs 1)",
+     "--jobs works only with the built-in workbook engine. Excel serves Excel.Application here, so process "
+     "the workbooks one at a time (--jobs 1)"},
+    {"%1 件のブックを確認しました: 指定の状態でないブック %2 件、開けないブック %3 件",
+     "Workbooks checked: %1; not in the requested state: %2; could not be opened: %3"},
+    {"失敗したブックがあるため、以降のブックは開始しませんでした。",
+     "A workbook failed, so no further workbook was started."},
+    {"保存したブック (%1 件):", "Workbooks saved (%1):"},
+    {"保存できなかったブック (%1 件):", "Workbooks not saved (%1):"},
+    {"開始しなかったブック (%1 件):", "Workbooks not started (%1):"},
+    {"--sheet には first か unchanged を指定してください: '%1'", "--sheet takes first or unchanged: '%1'"},
+    {"--cell には a1 か unchanged を指定してください: '%1'", "--cell takes a1 or unchanged: '%1'"},
+    {"--view には normal, pagebreak, pagelayout, unchanged のいずれかを指定してください: '%1'",
+     "--view takes normal, pagebreak, pagelayout or unchanged: '%1'"},
+    {"--zoom には 100, unchanged, または 10-400 の整数を指定してください: '%1'",
+     "--zoom takes 100, unchanged or a whole number from 10 to 400: '%1'"},
+    {"--jobs には 0 (コア数) から 256 までの整数を指定してください: '%1'",
+     "--jobs takes a whole number from 0 (one per core) to 256: '%1'"},
+    {"不明なオプションです: '%1'", "Unknown option: '%1'"},
+    {"%1 の値がありません", "%1 needs a value"},
+    {"--files-from にはファイル名か - を指定してください", "--files-from takes a file name or -"},
+    {"--files-from と対象フォルダは同時に指定できません: '%1'", "--files-from cannot be used with a folder: '%1'"},
+    {"--recursive は --files-from と同時に指定できません", "--recursive cannot be used with --files-from"},
+    {"-0 は --files-from と一緒に指定してください", "-0 is used only with --files-from"},
+    {"対象フォルダを指定してください", "Name the target folder"},
+    {"対象フォルダは1つだけ指定してください: '%1'", "Name only one target folder: '%1'"},
+    {"対象フォルダの名前が空です", "The target folder's name is empty"},
+    {"使い方: tidybook-batch [オプション] フォルダ\n"
+     "       tidybook-batch [オプション] --files-from ファイル|-\n"
+     "\n"
+     "フォルダ内のブック (*.xls*、隠しファイルと Excel の所有者ファイル ~$*.xls* を\n"
+     "除く) を名前順に開き、表示の状態をそろえて上書き保存します。\n"
+     "フォルダ名の最後にワイルドカードを付けると対象を絞れます (例: 売上/*.xlsx)。\n"
+     "シンボリックリンクのブックはリンク先のファイルに保存し、リンクは残します。\n"
+     "\n"
+     "オプション:\n"
+     "  --sheet first|unchanged      保存時に選択するシート: 1シート目 (既定) / 変更しない\n"
+     "  --cell a1|unchanged          各シートで A1 セルを選択する (既定) / 変更しない\n"
+     "  --view normal|pagebreak|pagelayout|unchanged\n"
+     "                               各シートの表示: 標準 (既定) / 改ページプレビュー /\n"
+     "                               ページレイアウト / 変更しない\n"
+     "  --zoom 100|unchanged|N       各シートのズーム: 100% (既定) / 変更しない /\n"
+     "                               N% (10-400 の整数)\n"
+     "  --excel-server               ブックを処理するサーバー (Excel.Application) が\n"
+     "                               インストールされている Excel か組み込みの\n"
+     "                               ブックエンジンかを表示します\n"
+     "  --check                      保存せずに確認だけします。指定の状態になっていない\n"
+     "                               ブックと、シートごとの違い (アクティブシート、セル、\n"
+     "                               表示、ズーム) を表示します。Excel があっても組み込みの\n"
+     "                               ブックエンジンで読み、ファイルには一切書き込みません\n"
+     "                               (更新日時も変わりません)\n"
+     "  --recursive, -r              サブフォルダも対象にします (隠しフォルダと\n"
+     "                               フォルダへのシンボリックリンクはたどりません)\n"
+     "  --files-from ファイル|-      フォルダの代わりに、ファイル (- は標準入力) に\n"
+     "                               1行に1つ書かれたブックを、書かれた順に処理します\n"
+     "                               (Excel の所有者ファイル ~$*.xls* は除きます)\n"
+     "  -0, --null                   --files-from の名前を改行でなく NUL 文字で区切ります\n"
+     "                               (find -print0 の出力)\n"
+     "  --jobs N                     N 個のブックを同時に処理します (既定 1、0 はコア数)。\n"
+     "                               組み込みのブックエンジンのときだけ使えます。\n"
+     "                               結果は一覧の順に表示し、失敗したブックがあれば\n"
+     "                               新しいブックは開始しません\n"
+     "  --json                       ブックごとに JSON を1行ずつ標準出力に書きます\n"
+     "                               (path, outcome, error, changed, changes, messages)\n"
+     "  --help                       この説明を表示します\n"
+     "\n"
+     "ブックごとに結果を1行表示します。標準エラーが端末のときは進み具合も表示します。\n"
+     "終了コード: 0 すべて保存しました (--check: すべて指定の状態です)、\n"
+     "1 途中で失敗したか保存できなかったブックがあります (--check: 指定の状態でない\n"
+     "ブックがあります)、2 使い方の誤り、フォルダや一覧を読めない (--check: 開けない\n"
+     "ブックがあります)。\n",
+     "Usage: tidybook-batch [OPTION]... FOLDER\n"
+     "       tidybook-batch [OPTION]... --files-from FILE|-\n"
+     "\n"
+     "Opens the workbooks of FOLDER (*.xls*, except hidden files and Excel's owner files\n"
+     "~$*.xls*) in name order and saves each over itself with its view in one tidy state.\n"
+     "A wildcard at the end of the folder name narrows the choice (e.g. sales/*.xlsx).\n"
+     "A workbook reached through a symbolic link is saved into the link's file; the link stays.\n"
+     "\n"
+     "Options:\n"
+     "  --sheet first|unchanged      sheet active when saved: the first (default) / unchanged\n"
+     "  --cell a1|unchanged          on every sheet select cell A1 (default) / unchanged\n"
+     "  --view normal|pagebreak|pagelayout|unchanged\n"
+     "                               view of every sheet: normal (default) / page break\n"
+     "                               preview / page layout / unchanged\n"
+     "  --zoom 100|unchanged|N       zoom of every sheet: 100% (default) / unchanged /\n"
+     "                               N% (a whole number from 10 to 400)\n"
+     "  --excel-server               shows which server handles the workbooks\n"
+     "                               (Excel.Application): the installed Excel or the\n"
+     "                               built-in workbook engine\n"
+     "  --check                      only checks, saves nothing. Shows every workbook not in\n"
+     "                               the requested state and what differs per sheet (active\n"
+     "                               sheet, cell, view, zoom). Reads with the built-in\n"
+     "                               workbook engine even where Excel is installed and never\n"
+     "                               writes the files (their modification times stay)\n"
+     "  --recursive, -r              subfolders too (hidden folders and symbolic links to\n"
+     "                               folders are not followed)\n"
+     "  --files-from FILE|-          instead of a folder, the workbooks named in FILE (-:\n"
+     "                               standard input), one per line, in the order given\n"
+     "                               (Excel's owner files ~$*.xls* are skipped)\n"
+     "  -0, --null                   names of --files-from are separated by NUL characters,\n"
+     "                               not new lines (the output of find -print0)\n"
+     "  --jobs N                     N workbooks at once (default 1, 0: one per core).\n"
+     "                               Only with the built-in workbook engine.\n"
+     "                               Results are shown in list order; after a failed\n"
+     "                               workbook no new workbook is started\n"
+     "  --json                       one line of JSON per workbook on standard output\n"
+     "                               (path, outcome, error, changed, changes, messages)\n"
+     "  --help                       shows this help\n"
+     "\n"
+     "One line of result per workbook. Progress goes to standard error when it is a terminal.\n"
+     "Exit codes: 0 all saved (--check: all in the requested state),\n"
+     "1 a workbook failed or could not be saved (--check: some workbook is not in the\n"
+     "requested state), 2 usage errors, a folder or list that cannot be read (--check: a\n"
+     "workbook that cannot be opened).\n"},
+};
+
+}  // namespace
+
+std::span<const Entry> Entries() { return kEntries; }
+
+}  // namespace language
