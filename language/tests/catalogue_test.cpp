@@ -85,15 +85,18 @@ TEST(Format, FillsTheChosenLanguagesPatternWithTheArgumentsAsTheyAre) {
 }
 
 // Every Japanese string literal that the core and tidybook-batch raise or
-// print is part of some key or translates as a whole: a message added
-// without its English fails here.
+// print has its English: a literal that is a whole argument or return value
+// (throw Error("..."), Fail(path, "...")) translates as a whole; a piece of
+// a message built with + is part of some key, or translates as a whole. A
+// message added without its English fails here.
 // (The windowed program's own texts go through Qt's translations instead.)
 TEST(Catalogue, CoversEveryJapaneseLiteralOfTheCoreSources) {
     namespace fs = std::filesystem;
     const fs::path root = TIDYBOOK_SOURCE_DIR;
     // A cross build's tests may run where the source tree is not reachable.
     if (!fs::exists(root / "engine")) GTEST_SKIP() << "no sources at " << root;
-    const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
+    // The literal with what stands before and after it on the line.
+    const std::regex literal(R"re((\(|,|return)?\s*"((?:[^"\\\n]|\\.)*)"\s*(\)|;)?)re");
     std::string keys;
     for (const language::Entry& e : language::Entries()) keys.append(e.japanese).append("\x01");
     int files = 0;
@@ -114,14 +117,17 @@ TEST(Catalogue, CoversEveryJapaneseLiteralOfTheCoreSources) {
                 if (code == std::string::npos || line.compare(code, 2, "//") == 0) continue;
                 const std::string text = line.substr(0, line.find(" // "));
                 for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
-                    std::string value = (*m)[1];
+                    std::string value = (*m)[2];
+                    // std::string("...") + more is a piece, not the whole.
+                    const std::string before = text.substr(0, static_cast<std::size_t>(m->position()));
+                    const bool piece = before.size() >= 6 && before.compare(before.size() - 6, 6, "string") == 0;
+                    const bool whole = (*m)[1].matched && (*m)[3].matched && !piece;
                     if (!HasJapanese(value)) continue;
                     // The escapes the sources use in their messages.
                     value = std::regex_replace(value, std::regex(R"(\\n)"), "\n");
                     value = std::regex_replace(value, std::regex(R"(\\")"), "\"");
-                    // A piece of some key, or a whole message built of keys.
-                    const bool covered = keys.find(value) != std::string::npos ||
-                                         !HasJapanese(Translate(Language::English, value));
+                    const bool translated = !HasJapanese(Translate(Language::English, value));
+                    const bool covered = translated || (!whole && keys.find(value) != std::string::npos);
                     EXPECT_TRUE(covered) << path << ":" << number << ": " << value;
                 }
             }
