@@ -51,7 +51,7 @@ protected:
     }
     static const ExcelControl& control() { return *control_; }
 
-    bool Run(const normalise::RunOptions& options = {}) {
+    normalise::SaveStep Run(const normalise::RunOptions& options = {}) {
         return normalise::Excel_Exe(0, list, options, normalise::RunServices{registry, dialogs});
     }
 
@@ -68,7 +68,7 @@ private:
 TEST_F(ExcelExeThroughCom, NormalRunMakesExactlyTheInProcessCalls) {
     control().SetSheets({{}, {}, {}});
     control().SetActiveOnOpen(2);
-    EXPECT_TRUE(Run());
+    EXPECT_TRUE(Run().saved);
     EXPECT_EQ(control().Log(), normalise::testing::NormalRunCalls(kPath, 3, 2));
     EXPECT_EQ(control().Opened(), CallLines{"C:\\data\\a.xlsx"});
     EXPECT_EQ(control().InstancesStarted(), 1);
@@ -84,16 +84,19 @@ TEST_F(ExcelExeThroughCom, FailureTable) {
         control().SetSheets({{}, {}});
         c.failure.message = "Excel が拒否しました: " + c.failingCall;
         control().FailOn(c.failingCall, c.failure);
-        bool raised = false, saved = false;
+        bool raised = false;
+        normalise::SaveStep save;
         try {
-            saved = Run();
+            save = Run();
         } catch (const Error& e) {
             raised = true;
             EXPECT_EQ(std::string(e.what()), c.failure.message);
         }
         EXPECT_EQ(raised, c.raises);
         if (!c.raises) {
-            EXPECT_EQ(saved, c.saved);
+            EXPECT_EQ(save.saved, c.saved);
+            // A refused save's reason crosses COM with it.
+            EXPECT_EQ(save.refusal, c.saved ? "" : c.failure.message);
         }
 
         const CallLines log = control().Log();
