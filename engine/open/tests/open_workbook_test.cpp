@@ -106,9 +106,12 @@ TEST(OpenWorkbook, ASaveThatWroteOtherViewsIsRefusedAndTheFileKept) {
                              "sheetjs-sheet_visibility5.xls", "sheetjs-freeze.xml"}) {
         SCOPED_TRACE(file);
         const fs::path path = dir.Copy(file, std::string("written-") + file);
-        std::ifstream in(path, std::ios::binary);
-        const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
+        // Read and closed at once: Windows replaces no file that is open.
+        const auto bytes = [&path] {
+            std::ifstream in(path, std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        };
+        const std::string before = bytes();
 
         auto doc = OpenWorkbook(path);
         auto& view = doc->Views().sheets[0].views[0];
@@ -125,8 +128,7 @@ TEST(OpenWorkbook, ASaveThatWroteOtherViewsIsRefusedAndTheFileKept) {
             EXPECT_NE(message.find("ズーム 150% → 120%"), std::string::npos) << message;
         }
         doc.reset();
-        std::ifstream again(path, std::ios::binary);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
+        EXPECT_EQ(bytes(), before);
         // Nothing is left beside it: the written file went with the refusal.
         std::size_t hidden = 0;
         for (const auto& e : fs::directory_iterator(dir.Path())) hidden += e.path().filename().string()[0] == '.';
