@@ -42,10 +42,6 @@ std::string SheetName(const WorkbookViews& book, std::size_t index) {
     return index < book.sheets.size() ? book.sheets[index].name : std::to_string(index + 1);
 }
 
-}  // namespace
-
-namespace {
-
 std::vector<ViewDifference> NamedDifferences(const WorkbookViews& before, const WorkbookViews& after) {
     std::vector<ViewDifference> out;
     const std::size_t activeBefore = ActiveTab(before), activeAfter = ActiveTab(after);
