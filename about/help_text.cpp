@@ -25,11 +25,11 @@ const std::array<std::string_view, 39>& HelpTextLines() {
         QT_TRANSLATE_NOOP("about::HelpText", "    Tidybookではこれら指定をオプション化し、汎用性をもたせました。    "),  // 14
         "",  // 15
         QT_TRANSLATE_NOOP("about::HelpText", "２．動作環境・前提条件"),  // 16
-        QT_TRANSLATE_NOOP("about::HelpText", "    Windows7以降、またはLinux(Debian 12など)。"),  // 17
+        QT_TRANSLATE_NOOP("about::HelpText", "    Windows 10以降（tidybook-batchはWindows 7以降）、またはLinux(Debian 12など)。"),  // 17
         QT_TRANSLATE_NOOP("about::HelpText", "    Excelは不要です。WindowsでExcelがインストールされていれば、そのExcelで処理します。"),  // 18
-        QT_TRANSLATE_NOOP("about::HelpText", "    インストールは任意のフォルダに解凍されたファイルを置くか、Debianではパッケージを入れてください。"),  // 19
-        QT_TRANSLATE_NOOP("about::HelpText", "    不要になった場合はフォルダごと、またはパッケージを削除してください。"),  // 20
-        QT_TRANSLATE_NOOP("about::HelpText", "    （レジストリの書き込みはしておりません。設定はプログラムと同じフォルダ、書き込めないときは~/.config/tidybookに保存します）  "),  // 21
+        QT_TRANSLATE_NOOP("about::HelpText", "    インストールはWindowsではインストーラー(.msi)か、zipを任意のフォルダに解凍し、Debianではパッケージを入れてください（コード署名はありません）。"),  // 19
+        QT_TRANSLATE_NOOP("about::HelpText", "    不要になった場合は「アプリ」の一覧からアンインストールするか、フォルダごと、またはパッケージを削除してください。"),  // 20
+        QT_TRANSLATE_NOOP("about::HelpText", "    （プログラムはレジストリに書き込みません。設定はプログラムと同じフォルダ、書き込めないときは%APPDATA%\\tidybook、Linuxでは~/.config/tidybookに保存します）  "),  // 21
         "",  // 22
         QT_TRANSLATE_NOOP("about::HelpText", "３．その他"),  // 23
         "    ",  // 24

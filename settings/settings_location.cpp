@@ -8,7 +8,12 @@
 #include "settings/settings_file_io.h"
 #include "settings/settings_path.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#include <shlobj.h>
+
+#include "platform/wide_text.h"
+#else
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -26,7 +31,35 @@ bool IsAbsoluteFolder(const std::optional<std::string>& folder) {
     return folder && !folder->empty() && platform::IsAbsolutePath(*folder);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+UserFolders RealUserFolders() {
+    UserFolders folders;
+    PWSTR path = nullptr;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &path)))
+        folders.appData = platform::Narrow(path);
+    ::CoTaskMemFree(path);
+    return folders;
+}
+
+// Whether a new file can be made in the folder: the folder's rights decide on
+// Windows (a read-only attribute on a folder means nothing), so try one that
+// is gone again when closed.
+bool FolderWritable(const std::string& folder) {
+    const std::wstring probe =
+        platform::Widen(platform::JoinPath(folder, ".tidybook-write-test-" + std::to_string(::GetCurrentProcessId())));
+    HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(file);
+    return true;
+}
+
+void CreateFolders(const std::string& folder) {
+    ::SHCreateDirectoryExW(nullptr, platform::Widen(folder).c_str(), nullptr);  // the write then reports a failure
+}
+
+#else
 
 std::optional<std::string> Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -45,7 +78,7 @@ std::optional<std::string> AccountHome() {
 }
 
 UserFolders RealUserFolders() {
-    UserFolders folders{Environment("XDG_CONFIG_HOME"), Environment("HOME")};
+    UserFolders folders{Environment("XDG_CONFIG_HOME"), Environment("HOME"), std::nullopt};
     if (!IsAbsoluteFolder(folders.home)) folders.home = AccountHome();
     return folders;
 }
@@ -67,21 +100,26 @@ void CreateFolders(const std::string& folder) {
     }
 }
 
+#endif
+
 std::string ChooseForRunningProgram(const std::string& executablePath) {
     const std::string folder = platform::ExtractFilePath(executablePath);
     return ChooseSettingsPath(executablePath, FolderWritable(folder.empty() ? "." : folder), RealUserFolders());
 }
 
-#endif
-
 }  // namespace
 
 std::optional<std::string> UserSettingsPath(const UserFolders& folders) {
+#ifdef _WIN32
+    if (!IsAbsoluteFolder(folders.appData)) return std::nullopt;
+    return platform::JoinPath(platform::JoinPath(*folders.appData, "tidybook"), "tidybook.INI");
+#else
     std::string config;
     if (IsAbsoluteFolder(folders.xdgConfigHome)) config = *folders.xdgConfigHome;
     else if (IsAbsoluteFolder(folders.home)) config = platform::JoinPath(*folders.home, ".config");
     else return std::nullopt;
     return platform::JoinPath(platform::JoinPath(config, "tidybook"), "tidybook.INI");
+#endif
 }
 
 std::string ChooseSettingsPath(const std::string& executablePath, bool executableFolderWritable,
@@ -92,13 +130,6 @@ std::string ChooseSettingsPath(const std::string& executablePath, bool executabl
     return SettingsPath(executablePath);
 }
 
-#ifdef _WIN32
-
-std::string SettingsFileForLoad(const std::string& executablePath) { return SettingsPath(executablePath); }
-std::string SettingsFileForSave(const std::string& executablePath) { return SettingsPath(executablePath); }
-
-#else
-
 std::string SettingsFileForLoad(const std::string& executablePath) { return ChooseForRunningProgram(executablePath); }
 
 std::string SettingsFileForSave(const std::string& executablePath) {
@@ -107,11 +138,10 @@ std::string SettingsFileForSave(const std::string& executablePath) {
         const std::string folder = platform::ExcludeTrailingPathDelimiter(platform::ExtractFilePath(path));
         CreateFolders(folder);
         std::error_code ec;
-        if (!std::filesystem::is_directory(folder, ec)) throw platform::Error(CannotWriteMessage(path));
+        if (!std::filesystem::is_directory(platform::PathFromUtf8(folder), ec))
+            throw platform::Error(CannotWriteMessage(path));
     }
     return path;
 }
-
-#endif
 
 }  // namespace settings

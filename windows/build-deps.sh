@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the libraries Debian ships no Windows build of into DIR/install:
 # GoogleTest from Debian's own sources (package googletest), and expat and
-# libdeflate from Debian's source packages, fetched with apt-get's source lists kept in DIR.
+# libdeflate from Debian's source packages, fetched through the machine's own package entries.
 # Usage: build-deps.sh DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,27 +19,12 @@ if [ ! -f "$install/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --build "$dir/googletest-build" --target install >/dev/null
 fi
 
-# fetch_source PACKAGE: unpacks Debian's source package into $dir/PACKAGE-source,
-# with apt's source lists kept in $dir/apt (the machine's own are not touched).
-fetch_source() {
-  local apt_dir=$dir/apt
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$dir/$1-source"
-  cat >"$apt_dir/sources.sources" <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-  local apt_opts=(-o Dir::Etc::SourceList="$apt_dir/sources.sources" -o Dir::Etc::SourceParts=/nonexistent
-                  -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root)
-  apt-get "${apt_opts[@]}" -qq update
-  (cd "$dir/$1-source" && apt-get "${apt_opts[@]}" -qq source "$1" >/dev/null)
-}
+# fetch_source PACKAGE: Debian's source package, unpacked through the machine's own
+# package entries (fetch-source.sh); prints its folder.
+fetch_source() { bash "$here/fetch-source.sh" "$dir/apt" "$dir/sources" "$1"; }
 
 if ! ls "$install"/lib/cmake/expat-*/expat-config.cmake >/dev/null 2>&1; then
-  fetch_source expat
-  expat_src=$(ls -d "$dir"/expat-source/expat-*/expat | head -n 1)
+  expat_src=$(fetch_source expat)/expat
   cmake -S "$expat_src" -B "$dir/expat-build" "${common[@]}" \
     -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
     -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF >/dev/null
@@ -50,8 +35,7 @@ if ! ls "$install"/lib/cmake/expat-*/expat-config.cmake >/dev/null 2>&1; then
 fi
 
 if [ ! -f "$install/lib/libdeflate.a" ]; then
-  fetch_source libdeflate
-  libdeflate_src=$(ls -d "$dir"/libdeflate-source/libdeflate-*/ | head -n 1)
+  libdeflate_src=$(fetch_source libdeflate)
   # Its Makefile names the static library for Windows libdeflatestatic.lib.
   make -C "$libdeflate_src" -s CC=x86_64-w64-mingw32-gcc libdeflatestatic.lib >/dev/null
   mkdir -p "$install/include" "$install/lib"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the core and its tests for Windows with mingw-w64 and runs them
-# with CTest under Wine, in a Wine prefix inside the build folder.
+# Cross-builds the programs and the tests for Windows with mingw-w64 (build.sh) and
+# runs them under Wine, in a Wine prefix inside the build folder.
 # Usage: windows/test.sh [BUILD_DIR]   (default: build-windows in the tree)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,24 +9,7 @@ build=${1:-$root/build-windows}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
-# Packages (windows/debian-packages.txt).
-mapfile -t wanted < <(grep -v '^\s*#' "$here/debian-packages.txt" | sed '/^\s*$/d')
-missing=()
-for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-bash "$here/build-deps.sh" "$build/deps"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw.cmake" -DTIDYBOOK_WINDOWS_DEPS="$build/deps/install" \
-  -DTIDYBOOK_WITH_QT=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
-bash "$here/check-window-sources.sh" "$build"
+bash "$here/build.sh" "$build"
 
 # A Japanese system, as the program's users have: the ANSI functions use code
 # page 932 and system messages are Japanese. Wine maps Japanese file names
@@ -60,3 +43,8 @@ for mode in state output; do
   TIDYBOOK_WINDOWS_BUILD=$build /usr/bin/python3 "$root/cli/tests/end_to_end.py" \
     "$here/batch-under-wine.sh" 1 "$mode"
 done
+stop_wine
+
+# tidybook.exe from its installed folder, in an X display, driven as a person
+# would; its screenshots stay in the build folder.
+bash "$here/tests/window_test.sh" "$build" "$build/window-screens"

@@ -6,6 +6,7 @@ again anywhere:
   python3 make_icon.py [output.png]     the 32 x 32 picture of the about box
   python3 make_icon.py --theme FOLDER   every size into an icon theme folder,
                                         FOLDER/NxN/apps/tidybook.png
+  python3 make_icon.py --ico FILE       the Windows icon of the executable
 Other sizes sample the 32 x 32 design: multiples of it keep its crisp
 pixels, smaller and in-between sizes average it."""
 import os
@@ -133,9 +134,38 @@ def write_theme(folder):
             f.write(png(scaled(design, size)))
 
 
+ICO_SIZES = (16, 24, 32, 48, 256)
+
+
+def dib(pixels):
+    """An icon entry as Windows reads it everywhere: a 32-bit bottom-up bitmap
+    of twice the height (the colour rows, then an all-clear AND mask)."""
+    size = len(pixels)
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = b"".join(bytes((b, g, r, 255)) for row in reversed(pixels) for (r, g, b) in row)
+    mask = bytes(((size + 31) // 32) * 4 * size)
+    return header + colour + mask
+
+
+def write_ico(path):
+    design = draw()
+    # 256 x 256 as PNG, as Windows stores it; the smaller ones as bitmaps.
+    images = [(size, png(scaled(design, size)) if size == 256 else dib(scaled(design, size))) for size in ICO_SIZES]
+    offset = 6 + 16 * len(images)
+    out = struct.pack("<HHH", 0, 1, len(images))
+    for size, data in images:
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    with open(path, "wb") as f:
+        f.write(out + b"".join(data for _, data in images))
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--theme":
         write_theme(sys.argv[2])
+        return
+    if len(sys.argv) == 3 and sys.argv[1] == "--ico":
+        write_ico(sys.argv[2])
         return
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                             "program_icon.png")

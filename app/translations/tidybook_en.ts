@@ -201,24 +201,24 @@
         <translation>2. System requirements</translation>
     </message>
     <message>
-        <source>    Windows7以降、またはLinux(Debian 12など)。</source>
-        <translation>    Windows 7 or later, or Linux (Debian 12 and others).</translation>
+        <source>    Windows 10以降（tidybook-batchはWindows 7以降）、またはLinux(Debian 12など)。</source>
+        <translation>    Windows 10 or later (tidybook-batch: Windows 7 or later), or Linux (Debian 12 and others).</translation>
     </message>
     <message>
         <source>    Excelは不要です。WindowsでExcelがインストールされていれば、そのExcelで処理します。</source>
         <translation>    Excel is not needed. Where Excel is installed on Windows, that Excel does the work.</translation>
     </message>
     <message>
-        <source>    インストールは任意のフォルダに解凍されたファイルを置くか、Debianではパッケージを入れてください。</source>
-        <translation>    To install, put the unpacked files in any folder, or on Debian install the package.</translation>
+        <source>    インストールはWindowsではインストーラー(.msi)か、zipを任意のフォルダに解凍し、Debianではパッケージを入れてください（コード署名はありません）。</source>
+        <translation>    To install, on Windows run the installer (.msi) or unpack the zip into any folder; on Debian install the package (none is code-signed).</translation>
     </message>
     <message>
-        <source>    不要になった場合はフォルダごと、またはパッケージを削除してください。</source>
-        <translation>    To uninstall, delete the folder, or remove the package.</translation>
+        <source>    不要になった場合は「アプリ」の一覧からアンインストールするか、フォルダごと、またはパッケージを削除してください。</source>
+        <translation>    To uninstall, remove it from the list of installed apps, delete the folder, or remove the package.</translation>
     </message>
     <message>
-        <source>    （レジストリの書き込みはしておりません。設定はプログラムと同じフォルダ、書き込めないときは~/.config/tidybookに保存します）  </source>
-        <translation>    (Nothing is written to the registry. Settings are kept in the program&apos;s folder, or in ~/.config/tidybook where that cannot be written.)  </translation>
+        <source>    （プログラムはレジストリに書き込みません。設定はプログラムと同じフォルダ、書き込めないときは%APPDATA%\tidybook、Linuxでは~/.config/tidybookに保存します）  </source>
+        <translation>    (The program writes nothing to the registry. Settings are kept in the program&apos;s folder, or where that cannot be written in %APPDATA%\tidybook, on Linux in ~/.config/tidybook.)  </translation>
     </message>
     <message>
         <source>３．その他</source>

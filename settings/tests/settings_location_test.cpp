@@ -1,5 +1,5 @@
 // Where the settings file lives: beside the executable while its folder is
-// writable, otherwise in the user's configuration folder (not on Windows).
+// writable, otherwise in the user's configuration folder.
 #include "settings/settings_location.h"
 
 #include <gtest/gtest.h>
@@ -29,31 +29,56 @@ TEST(SettingsLocationTest, UserFileFollowsTheXdgRules) {
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {{"/cfg", "/home/u"}, "/cfg/tidybook/tidybook.INI"},
-        {{"/cfg/", "/home/u"}, "/cfg/tidybook/tidybook.INI"},
-        {{std::nullopt, "/home/u"}, "/home/u/.config/tidybook/tidybook.INI"},
-        {{"", "/home/u"}, "/home/u/.config/tidybook/tidybook.INI"},
-        {{"relative/cfg", "/home/u"}, "/home/u/.config/tidybook/tidybook.INI"},  // ignored, as XDG says
-        {{std::nullopt, std::nullopt}, std::nullopt},
-        {{"rel", "also-rel"}, std::nullopt},
+        {{"/cfg", "/home/u", {}}, "/cfg/tidybook/tidybook.INI"},
+        {{"/cfg/", "/home/u", {}}, "/cfg/tidybook/tidybook.INI"},
+        {{std::nullopt, "/home/u", {}}, "/home/u/.config/tidybook/tidybook.INI"},
+        {{"", "/home/u", {}}, "/home/u/.config/tidybook/tidybook.INI"},
+        {{"relative/cfg", "/home/u", {}}, "/home/u/.config/tidybook/tidybook.INI"},  // ignored, as XDG says
+        {{std::nullopt, std::nullopt, {}}, std::nullopt},
+        {{"rel", "also-rel", {}}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folders.xdgConfigHome.value_or("(unset)") + " " + c.folders.home.value_or("(unset)"));
 #ifdef _WIN32
-        (void)c;  // Windows paths use other delimiters; the rule is the same and not used there.
+        (void)c;  // Windows has its own rule, below.
 #else
         EXPECT_EQ(settings::UserSettingsPath(c.folders), c.expected);
 #endif
     }
 }
 
+#ifdef _WIN32
+TEST(SettingsLocationTest, UserFileOnWindowsIsInTheRoamingApplicationData) {
+    struct Case {
+        std::optional<std::string> appData;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"C:\\Users\\u\\AppData\\Roaming", "C:\\Users\\u\\AppData\\Roaming\\tidybook\\tidybook.INI"},
+        {"C:\\Users\\u\\AppData\\Roaming\\", "C:\\Users\\u\\AppData\\Roaming\\tidybook\\tidybook.INI"},
+        {"\\\\server\\home\\u", "\\\\server\\home\\u\\tidybook\\tidybook.INI"},
+        {"AppData", std::nullopt},  // relative: never a place of its own
+        {"", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.appData.value_or("(unknown)"));
+        EXPECT_EQ(settings::UserSettingsPath(UserFolders{std::nullopt, std::nullopt, c.appData}), c.expected);
+    }
+}
+#endif
+
 TEST(SettingsLocationTest, BesideTheExecutableUnlessItsFolderIsNotWritable) {
-    const UserFolders user{"/cfg", "/home/u"};
+#ifdef _WIN32
+    const UserFolders user{std::nullopt, std::nullopt, "C:\\Users\\u\\AppData\\Roaming"};
+    const std::string exe = "C:\\Program Files\\Tidybook\\tidybook.exe";
+    EXPECT_EQ(settings::ChooseSettingsPath(exe, false, user), "C:\\Users\\u\\AppData\\Roaming\\tidybook\\tidybook.INI");
+#else
+    const UserFolders user{"/cfg", "/home/u", {}};
     const std::string exe = "/usr/bin/tidybook";
-    EXPECT_EQ(settings::ChooseSettingsPath(exe, true, user), settings::SettingsPath(exe));
-#ifndef _WIN32
     EXPECT_EQ(settings::ChooseSettingsPath(exe, false, user), "/cfg/tidybook/tidybook.INI");
 #endif
+    EXPECT_EQ(settings::ChooseSettingsPath(exe, true, user), settings::SettingsPath(exe));
     // With no user folder known, the designed place stays (and its write failure is reported).
     EXPECT_EQ(settings::ChooseSettingsPath(exe, false, UserFolders{}), settings::SettingsPath(exe));
 }

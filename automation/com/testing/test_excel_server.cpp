@@ -3,10 +3,17 @@
 // "Tidybook.TestExcelControl"; all instances share one scripted state for
 // the life of the process. COM starts it ("-Embedding") when a registered
 // class is first asked for; it ends when the last client reference goes.
+// Registered with "--journal FILE" before that, it writes there at its end
+// every path it was asked to open and every call, a line each (UTF-8), for
+// tests that drive a whole program through it.
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "automation/com/testing/dispatch_adapter.h"
 #include "automation/com/testing/server_control.h"
@@ -65,6 +72,24 @@ private:
     std::function<automation::DispatchPtr()> make_;
 };
 
+// The file after "--journal" on the command line, if any.
+std::wstring JournalPath() {
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::wstring path;
+    for (int i = 1; args && i + 1 < count; ++i)
+        if (std::wstring(args[i]) == L"--journal") path = args[i + 1];
+    LocalFree(args);
+    return path;
+}
+
+void WriteJournal(const std::wstring& path) {
+    if (path.empty()) return;
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::app);
+    for (const auto& opened : g_excel.opened) out << "open " << opened << "\n";
+    for (const auto& call : g_excel.log) out << "call " << call << "\n";
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -90,5 +115,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     CoRevokeClassObject(excelCookie);
     CoRevokeClassObject(controlCookie);
     CoUninitialize();
+    WriteJournal(JournalPath());
     return 0;
 }

@@ -1,0 +1,327 @@
+#!/usr/bin/env bash
+# tidybook.exe under Wine in an X display, driven with xdotool as a person
+# would, from the program's folder as the installer and the zip carry it:
+#   start       the main window appears with its Japanese texts (screenshot);
+#   run         a folder typed and applied, 実行, 完了しました, the workbooks tidy by openpyxl;
+#   settings    the close writes tidybook.INI beside the program in code page 932; a file
+#               naming a Japanese folder is read back at the next start and that folder runs;
+#               where the program's folder cannot be written, %APPDATA%\tidybook\tidybook.INI;
+#   com         the same run with the test COM server registered as "Excel.Application";
+#   progress    a long run: the progress dialog, 中止, the workbooks after it untouched;
+#   companions  the about box and the help window from the menu;
+#   english     TIDYBOOK_LANG=en: the window, a run and its message in English.
+# Usage: window_test.sh BUILD_DIR [SCREENSHOT_DIR] [JOURNEY...]   (default: all)
+set -euo pipefail
+build=$(realpath "$1")
+shots=${2:-}
+shift $(( $# < 2 ? $# : 2 ))
+journeys=("$@")
+[ ${#journeys[@]} -gt 0 ] || journeys=(start run settings com progress companions english)
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+work=$(realpath "$work")
+xvfb_pid=""
+log=/dev/null
+
+finish() {
+  set +e
+  running && kill "$program_pid" 2>/dev/null
+  chattr -i "$work/program" 2>/dev/null
+  stop_wine
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$log" ] && sed 's/^/  program: /' "$log" >&2
+  [ -n "$shots" ] && mkdir -p "$shots" && import -window root "$shots/failure.png" 2>/dev/null
+  display_report
+  exit 1
+}
+shot() {  # window, name
+  [ -n "$shots" ] || return 0
+  mkdir -p "$shots" && import -window "$1" "$shots/$2.png" 2>/dev/null || true
+}
+
+. "$here/wine_display.sh"
+start_wine_display
+
+# The program's folder, as installed.
+cmake --install "$build" --prefix "$work/program" >/dev/null
+program=$(winpath "$work/program/tidybook.exe")
+ini="$work/program/tidybook.INI"
+appdata_ini="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/tidybook/tidybook.INI"
+rm -f "$appdata_ini"
+
+# The client area of the main window is 774 x 591 below the menu bar; the
+# places below are in it. Wine's top-level X window is the window's client
+# area and menu; the menu's height is what is left.
+main=""
+menu=0
+start_main() {  # log name, [NAME=VALUE]...
+  log="$work/$1.log"
+  shift
+  start_program "$log" "$@" "$WINEDIR/wine64" "$program"
+  main=$(wait_window tidybook 600) || fail "no main window"
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  menu=$((HEIGHT - 591))
+  [ "$WIDTH" = 774 ] && [ "$menu" -gt 0 ] || fail "main window of ${WIDTH}x${HEIGHT}"
+  sleep 1  # first paint
+}
+click() { click_at "$main" "$1" $((menu + $2)); }
+# The message box that a run ends with: waits for it and prints its id.
+run_message() {
+  local box
+  box=$(wait_window tidybook 3000 "$main") || fail "no message box after the run"
+  sleep 0.5
+  echo "$box"
+}
+dismiss() {
+  focus "$1" >/dev/null || true
+  click_at "$1" 10 10  # the pointer on the box: it takes the keys
+  xdotool key Return
+  gone "$1" || fail "the message box stayed open"
+}
+type_folder() {  # folder (a path of this machine)
+  click 380 49
+  sleep 0.3
+  xdotool key --delay 60 ctrl+a
+  xdotool type --delay 40 "$(winpath "$1")"
+  sleep 0.3
+  click 181 78  # 対象ファイル最新化
+  sleep 1
+}
+close_main() {
+  close_window "$main"
+  local status
+  status=$(ended) || fail "the program is still running after its window was closed"
+  [ "$status" = 0 ] || fail "the program exited with $status"
+}
+untidy_books() {  # folder
+  rm -rf "$1"
+  "$python" "$app_tests/make_workbooks.py" "$1" "$work/expected.json"
+}
+tidy_books() {  # folder, what
+  "$python" "$app_tests/check_workbooks.py" "$1" "$work/expected.json" >"$work/check.txt" 2>&1 ||
+    fail "$2: workbooks not tidy: $(cat "$work/check.txt")"
+}
+# Whether the settings file is code page 932 (not UTF-8) and names the folder.
+ini_names_folder() {  # file, folder
+  "$python" - "$1" "$(winpath "$2")" <<'EOF'
+import sys
+data = open(sys.argv[1], "rb").read()
+text = data.decode("cp932")
+want = "EditFileDir=" + sys.argv[2]
+if want not in text.splitlines():
+    sys.exit(f"no line {want!r} in {text!r}")
+if any(ord(c) > 127 for c in want) and want.encode("utf-8") in data:
+    sys.exit("the folder is written in UTF-8, not code page 932")
+EOF
+}
+
+journey_start() {
+  start_main start
+  shot "$main" main-window
+  close_main
+  echo "ok start: the main window, ${WIDTH}x${HEIGHT}"
+}
+
+journey_run() {
+  untidy_books "$work/books"
+  start_main run
+  type_folder "$work/books"
+  shot "$main" main-window-listed
+  click 691 496  # 実行
+  box=$(run_message)
+  shot "$box" completion-message
+  text=$(message_text "$box")
+  [ "$(red_pixels "$box")" -lt 10 ] || fail "run: the run ended in an error report: $text"
+  [ "$text" = "完了しました" ] || [[ "$text" == *"完了しました"* ]] || fail "run: the message reads [$text]"
+  dismiss "$box"
+  close_main
+  tidy_books "$work/books" run
+  echo "ok run: 完了しました, the workbooks tidy"
+}
+
+journey_settings() {
+  # The close after a run writes the folder, in code page 932 as Windows does.
+  rm -f "$ini"
+  books="$work/books-設定"
+  untidy_books "$books"
+  start_main settings-first
+  type_folder "$work/books"
+  close_main
+  [ -f "$ini" ] || fail "settings: no tidybook.INI beside the program after the close"
+  ini_names_folder "$ini" "$work/books" || fail "settings: tidybook.INI after the first close"
+
+  # A file naming a Japanese folder, in code page 932: read at the start, the
+  # folder's workbooks listed and run without typing anything.
+  "$python" - "$ini" "$(winpath "$books")" <<'EOF'
+import sys
+lines = ["[Form]", "Top=40", "Left=30", "[Dir]", "EditFileDir=" + sys.argv[2],
+         "[Sheet]", "RadioButtonSheet1=1", "RadioButtonSheet2=0", "[A1]", "RadioButtonA11=1", "RadioButtonA12=0",
+         "[Book]", "RadioButtonBook1=1", "RadioButtonBook2=0", "RadioButtonBook3=0", "RadioButtonBook4=0",
+         "[Zoom]", "RadioButtonZoom1=1", "RadioButtonZoom2=0", "RadioButtonZoom3=0", "EditZoom="]
+open(sys.argv[1], "wb").write("\r\n".join(lines + [""]).encode("cp932"))
+EOF
+  cp "$ini" "$work/ini-before"
+  start_main settings-second
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  [ "$X,$Y" = "30,$((40))" ] || [ "$X,$Y" = "30,40" ] || echo "note: the window is at $X,$Y (the file says 30,40)"
+  click 691 496  # 実行, on the folder the file named
+  box=$(run_message)
+  dismiss "$box"
+  close_main
+  tidy_books "$books" "settings (the folder read from the file)"
+  ini_names_folder "$ini" "$books" || fail "settings: tidybook.INI after the second close"
+
+  # The program's folder cannot be written (as Program Files for a standard
+  # user): the file is the user's, in the roaming application data.
+  rm -f "$ini"
+  if chattr +i "$work/program" 2>/dev/null; then
+    start_main settings-read-only
+    type_folder "$books"
+    close_main
+    chattr -i "$work/program"
+    [ ! -e "$ini" ] || fail "settings: a file was written into the read-only program folder"
+    [ -f "$appdata_ini" ] || fail "settings: no %APPDATA%\\tidybook\\tidybook.INI"
+    ini_names_folder "$appdata_ini" "$books" || fail "settings: %APPDATA%\\tidybook\\tidybook.INI"
+    # Read back from there at the next start.
+    untidy_books "$books"
+    chattr +i "$work/program"
+    start_main settings-read-only-again
+    click 691 496
+    box=$(run_message)
+    dismiss "$box"
+    close_main
+    chattr -i "$work/program"
+    tidy_books "$books" "settings (the folder read from %APPDATA%)"
+    rm -f "$appdata_ini"
+    echo "ok settings: code page 932 beside the program, read back; %APPDATA% where the folder is read-only"
+  else
+    echo "ok settings: code page 932 beside the program, read back (the read-only folder needs chattr as root: not run)"
+  fi
+}
+
+journey_com() {
+  local server journal clsid
+  server=$(winpath "$build/automation/com/testing/tidybook_test_excel_server.exe")
+  journal="$work/journal.txt"
+  clsid='{9280DD1B-BB7B-4C24-8EF9-887AC7835DDA}'
+  untidy_books "$work/books"
+  cp -a "$work/books" "$work/books-before"
+  reg() { "$WINEDIR/wine64" reg "$@" >/dev/null 2>&1; }
+  reg add 'HKLM\Software\Classes\Excel.Application\CLSID' /ve /d "$clsid" /f
+  reg add "HKLM\\Software\\Classes\\CLSID\\$clsid\\ProgID" /ve /d Excel.Application /f
+  reg add "HKLM\\Software\\Classes\\CLSID\\$clsid\\LocalServer32" /ve /d "\"$server\" --journal \"$(winpath "$journal")\"" /f
+  start_main com
+  type_folder "$work/books"
+  click 691 496
+  box=$(run_message)
+  text=$(message_text "$box")
+  dismiss "$box"
+  close_main
+  reg delete 'HKLM\Software\Classes\Excel.Application' /f
+  reg delete "HKLM\\Software\\Classes\\CLSID\\$clsid" /f
+  [[ "$text" == *"完了しました"* ]] || fail "com: the message reads [$text]"
+  for _ in $(seq 100); do [ -s "$journal" ] && break; sleep 0.1; done
+  [ -s "$journal" ] || fail "com: the test server was not used (no journal)"
+  for name in A.xlsx b.xlsx 予定表.xlsx; do
+    grep -qF "open $(winpath "$work/books")\\$name" "$journal" || fail "com: $name was not opened through COM: $(cat "$journal")"
+    cmp -s "$work/books/$name" "$work/books-before/$name" || fail "com: $name was written although the server only plays Excel"
+  done
+  echo "ok com: every workbook opened through the registered server, $(grep -c '^call ' "$journal") calls"
+}
+
+journey_progress() {
+  local count=2000 dialog box text saved
+  "$python" "$app_tests/make_many_workbooks.py" "$work/many" "$count" 30
+  cp -a "$work/many" "$work/many-before"
+  start_main progress
+  type_folder "$work/many"
+  click 691 496
+  dialog=$(wait_window tidybook 600 "$main") || fail "progress: no progress dialog"
+  sleep 1
+  shot "$dialog" progress-dialog
+  import -window "$dialog" "$work/dialog-1.png"
+  moved=""
+  for _ in $(seq 100); do
+    import -window "$dialog" "$work/dialog-2.png"
+    [ "$(compare -metric AE -fuzz 8% "$work/dialog-1.png" "$work/dialog-2.png" null: 2>&1 | cut -d' ' -f1)" -gt 0 ] &&
+      { moved=1; break; }
+    sleep 0.2
+  done
+  [ -n "$moved" ] || fail "progress: the dialog does not change during the run"
+  # 中止 has the keyboard focus in the dialog.
+  focus "$dialog" >/dev/null || true
+  click_at "$dialog" 5 5
+  xdotool key space
+  box=$(wait_window tidybook 1200 "$main $dialog") || fail "progress: no message after 中止"
+  text=$(message_text "$box")
+  dismiss "$box"
+  close_main
+  saved=$("$python" - "$work/many" "$work/many-before" "$count" <<'EOF'
+import filecmp, os, sys
+books, before, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+names = [f"ブック{n:05d}.xlsx" for n in range(1, count + 1)]
+changed = [not filecmp.cmp(os.path.join(books, n), os.path.join(before, n), shallow=False) for n in names]
+saved = changed.index(False) if False in changed else count
+if not 1 <= saved < count:
+    sys.exit(f"{saved} of {count} workbooks saved")
+if any(changed[saved:]):
+    sys.exit("a workbook after the stop was written")
+print(saved)
+EOF
+) || fail "progress: $saved"
+  [[ "$text" == *"中止しました"* && "$text" == *"$count 件のブックのうち $saved 件を保存しました。"* ]] ||
+    fail "progress: the message reads [$text] ($saved saved)"
+  echo "ok progress: $saved of $count saved before 中止, the rest untouched"
+}
+
+journey_companions() {
+  start_main companions
+  click 60 -10  # ヘルプ(&H) on the menu bar
+  sleep 0.5
+  xdotool key a  # バージョン情報(&A)
+  about=$(wait_window 'バージョン情報' 100 "$main" || true)
+  [ -n "$about" ] || about=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$main" | head -1 || true)
+  [ -n "$about" ] || fail "companions: the about box did not open"
+  sleep 0.5
+  shot "$about" about-box
+  close_window "$about"
+  gone "$about" || fail "companions: the about box stayed open"
+  click 60 -10
+  sleep 0.5
+  xdotool key h  # ヘルプ(&H)
+  help=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$main" | head -1 || true)
+  for _ in $(seq 50); do [ -n "$help" ] && break; sleep 0.1
+    help=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$main" | head -1 || true); done
+  [ -n "$help" ] || fail "companions: the help window did not open"
+  sleep 0.5
+  shot "$help" help-window
+  close_window "$help"
+  close_main
+  echo "ok companions: the about box and the help window"
+}
+
+journey_english() {
+  untidy_books "$work/books"
+  start_main english TIDYBOOK_LANG=en
+  shot "$main" main-window-en
+  type_folder "$work/books"
+  click 691 496
+  box=$(run_message)
+  text=$(message_text "$box")
+  dismiss "$box"
+  close_main
+  [ "$text" = "Done" ] || [[ "$text" == *"Done"* && "$text" != *"完了"* ]] || fail "english: the message reads [$text]"
+  tidy_books "$work/books" english
+  echo "ok english: the run's message reads Done"
+}
+
+for j in "${journeys[@]}"; do
+  "journey_$j"
+done
+echo "window journeys under Wine passed: ${journeys[*]}"
