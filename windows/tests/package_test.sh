@@ -26,6 +26,7 @@ fail() {
 }
 step() { echo "package_test: $* ($((SECONDS - started)) s)"; }
 cleanup() {
+  set +e
   [ -n "${program_pid:-}" ] && kill -9 "$program_pid" 2>/dev/null
   [ -n "${WINEPREFIX:-}" ] && stop_wine
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
@@ -164,16 +165,21 @@ if [ $with_window = yes ]; then
     fail "the shortcut's names are not in tidybook.exe"
   [ "$names" = $'Tidybook\nフォルダの Excel ブックを整えて保存します' ] ||
     fail "the shortcut's names on a Japanese system: $names"
+  names=$(LANG=en_US.UTF-8 wine "$work/indirect_string.exe" '@C:\Program Files\Tidybook\tidybook.exe,-102' 2>/dev/null | tr -d '\r') ||
+    fail "the shortcut's description on an English system"
+  [ "$names" = "Re-saves the Excel workbooks of a folder in one tidy state" ] ||
+    fail "the shortcut's description on an English system: $names"
 
   # Started from where it was installed, the window appears and closes, and the
   # program writes its settings beside itself (Program Files is writable for Wine's user).
   cd "$installed"
   start_windows_program "$work/window.log" 'C:\Program Files\Tidybook\tidybook.exe'
   cd "$work"
-  window=$(wait_window tidybook 600) || fail "no window titled tidybook: $(tail -5 "$work/window.log")"
+  # Titled with the program's file name (on Windows with its extension).
+  window=$(wait_window 'tidybook(\.exe)?' 600) || fail "no window titled tidybook.exe: $(tail -5 "$work/window.log")"
   close_window "$window"
-  status=$(ended) || fail "tidybook.exe did not end after its window was closed"
-  [ "$status" = 0 ] || fail "tidybook.exe ended with $status: $(tail -5 "$work/window.log")"
+  ended || fail "tidybook.exe did not end after its window was closed"
+  [ "$exit_status" = 0 ] || fail "tidybook.exe ended with $exit_status: $(tail -5 "$work/window.log")"
   [ -s "$installed/tidybook.INI" ] || fail "tidybook.exe wrote no settings beside itself"
   settings=(tidybook.INI)
   step "the installed tidybook.exe: its shortcut's names, its window, its settings"
