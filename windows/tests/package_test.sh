@@ -211,4 +211,7 @@ wine "$portable/tidybook-batch.exe" 'C:\books-portable' >"$work/batch-portable.l
 "$python" "$root/app/tests/check_workbooks.py" "$books" "$work/books-portable.json" ||
   fail "the unpacked tidybook-batch.exe left untidy workbooks"
 step "the zip unpacked and its tidybook-batch.exe used"
+# A failed run keeps its folder to look into; a passed one leaves no prefix behind.
+stop_wine
+rm -rf "$work"
 echo "package_test: all passed in $((SECONDS - started)) s"
