@@ -13,9 +13,21 @@ mapfile -t options < <(grep -v '^\s*#' "$here/qt-options.txt" | sed '/^\s*$/d')
 # The key covers what decides the result: version, options (with the recipe's revision) and toolchain.
 key=$(cat "$here/qt-options.txt" "$here/toolchain-mingw-base.cmake" | sha256sum | cut -c1-12)
 prefix=$cache/qt-windows-${version//[^A-Za-z0-9.]/_}-$key
-if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
-
 work=$cache/qt-windows-work
+# The licences the program's folder ships beside Qt's DLLs (a prefix built
+# before they were kept gets them from the source still in the cache).
+licences() {
+  mkdir -p "$prefix/share/licenses"
+  cp "$1/LICENSES/"*.txt "$prefix/share/licenses/"
+  cp "$1/debian/copyright" "$prefix/share/licenses/debian-copyright.txt"
+}
+if [ -f "$prefix/.complete" ]; then
+  old_src=$work/source/qt6-base-$version/src
+  [ -d "$prefix/share/licenses" ] || [ ! -d "$old_src/LICENSES" ] || licences "$old_src"
+  echo "$prefix"
+  exit 0
+fi
+
 mkdir -p "$work"
 src=$(bash "$here/fetch-source.sh" "$work/apt" "$work/source" qt6-base "$version")
 # Qt 6.4 compiles its software-OpenGL check into the Windows plugin even with OpenGL off.
@@ -30,6 +42,7 @@ cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/toolchai
   >"$work/configure.log" 2>&1 || { tail -30 "$work/configure.log" >&2; exit 1; }
 ninja -C "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; exit 1; }
 ninja -C "$work/build" install >"$work/install.log" 2>&1 || { tail -30 "$work/install.log" >&2; exit 1; }
+licences "$src"
 rm -rf "$work/build"
 touch "$prefix/.complete"
 echo "$prefix"

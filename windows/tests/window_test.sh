@@ -57,26 +57,35 @@ rm -f "$appdata_ini"
 
 # The client area of the main window is 774 x 591 below the menu bar; the
 # places below are in it. Wine's top-level X window is the window's client
-# area and menu; the menu's height is what is left.
+# area and menu; the menu's height is what is left. The main window's title
+# is the executable's name, a message box's the program's title.
 main=""
 menu=0
 start_main() {  # log name, [NAME=VALUE]...
   log="$work/$1.log"
   shift
   start_program "$log" "$@" "$WINEDIR/wine64" "$program"
-  main=$(wait_window tidybook 600) || fail "no main window"
+  main=$(wait_window 'tidybook\.exe' 600) || fail "no main window"
   eval "$(xdotool getwindowgeometry --shell "$main")"
   menu=$((HEIGHT - 591))
   [ "$WIDTH" = 774 ] && [ "$menu" -gt 0 ] || fail "main window of ${WIDTH}x${HEIGHT}"
   sleep 1  # first paint
 }
 click() { click_at "$main" "$1" $((menu + $2)); }
-# The message box that a run ends with: waits for it and prints its id.
+# The message box that a run ends with: waits for it (a run of more than half
+# a second shows its progress dialog first, of the same title), sets box and text.
+box=""
+text=""
 run_message() {
-  local box
-  box=$(wait_window tidybook 3000 "$main") || fail "no message box after the run"
-  sleep 0.5
-  echo "$box"
+  local others="$main ${1:-}"
+  for _ in $(seq 600); do
+    box=$(wait_window tidybook 50 "$others") || { running || fail "the program ended during the run"; continue; }
+    sleep 0.3
+    text=$(message_text "$box")
+    [ -n "$text" ] && return 0
+    sleep 0.2
+  done
+  fail "no message box after the run"
 }
 dismiss() {
   focus "$1" >/dev/null || true
@@ -95,9 +104,8 @@ type_folder() {  # folder (a path of this machine)
 }
 close_main() {
   close_window "$main"
-  local status
-  status=$(ended) || fail "the program is still running after its window was closed"
-  [ "$status" = 0 ] || fail "the program exited with $status"
+  ended || fail "the program is still running after its window was closed"
+  [ "$exit_status" = 0 ] || fail "the program exited with $exit_status"
 }
 untidy_books() {  # folder
   rm -rf "$1"
@@ -134,9 +142,8 @@ journey_run() {
   type_folder "$work/books"
   shot "$main" main-window-listed
   click 691 496  # 実行
-  box=$(run_message)
+  run_message
   shot "$box" completion-message
-  text=$(message_text "$box")
   [ "$(red_pixels "$box")" -lt 10 ] || fail "run: the run ended in an error report: $text"
   [ "$text" = "完了しました" ] || [[ "$text" == *"完了しました"* ]] || fail "run: the message reads [$text]"
   dismiss "$box"
@@ -150,6 +157,7 @@ journey_settings() {
   rm -f "$ini"
   books="$work/books-設定"
   untidy_books "$books"
+  untidy_books "$work/books"
   start_main settings-first
   type_folder "$work/books"
   close_main
@@ -168,10 +176,11 @@ open(sys.argv[1], "wb").write("\r\n".join(lines + [""]).encode("cp932"))
 EOF
   cp "$ini" "$work/ini-before"
   start_main settings-second
+  # Left and Top are the frame's; the client area and menu lie below its caption.
   eval "$(xdotool getwindowgeometry --shell "$main")"
-  [ "$X,$Y" = "30,$((40))" ] || [ "$X,$Y" = "30,40" ] || echo "note: the window is at $X,$Y (the file says 30,40)"
+  [ "$X" = 30 ] && [ "$Y" -gt 40 ] && [ "$Y" -lt 80 ] || fail "settings: the window is at $X,$Y (the file says 30,40)"
   click 691 496  # 実行, on the folder the file named
-  box=$(run_message)
+  run_message
   dismiss "$box"
   close_main
   tidy_books "$books" "settings (the folder read from the file)"
@@ -182,22 +191,22 @@ EOF
   rm -f "$ini"
   if chattr +i "$work/program" 2>/dev/null; then
     start_main settings-read-only
-    type_folder "$books"
+    type_folder "$work/books"
     close_main
     chattr -i "$work/program"
     [ ! -e "$ini" ] || fail "settings: a file was written into the read-only program folder"
     [ -f "$appdata_ini" ] || fail "settings: no %APPDATA%\\tidybook\\tidybook.INI"
-    ini_names_folder "$appdata_ini" "$books" || fail "settings: %APPDATA%\\tidybook\\tidybook.INI"
+    ini_names_folder "$appdata_ini" "$work/books" || fail "settings: %APPDATA%\\tidybook\\tidybook.INI"
     # Read back from there at the next start.
-    untidy_books "$books"
+    untidy_books "$work/books"
     chattr +i "$work/program"
     start_main settings-read-only-again
     click 691 496
-    box=$(run_message)
+    run_message
     dismiss "$box"
     close_main
     chattr -i "$work/program"
-    tidy_books "$books" "settings (the folder read from %APPDATA%)"
+    tidy_books "$work/books" "settings (the folder read from %APPDATA%)"
     rm -f "$appdata_ini"
     echo "ok settings: code page 932 beside the program, read back; %APPDATA% where the folder is read-only"
   else
@@ -219,8 +228,7 @@ journey_com() {
   start_main com
   type_folder "$work/books"
   click 691 496
-  box=$(run_message)
-  text=$(message_text "$box")
+  run_message
   dismiss "$box"
   close_main
   reg delete 'HKLM\Software\Classes\Excel.Application' /f
@@ -258,8 +266,7 @@ journey_progress() {
   focus "$dialog" >/dev/null || true
   click_at "$dialog" 5 5
   xdotool key space
-  box=$(wait_window tidybook 1200 "$main $dialog") || fail "progress: no message after 中止"
-  text=$(message_text "$box")
+  run_message "$dialog"
   dismiss "$box"
   close_main
   saved=$("$python" - "$work/many" "$work/many-before" "$count" <<'EOF'
@@ -282,23 +289,18 @@ EOF
 
 journey_companions() {
   start_main companions
-  click 60 -10  # ヘルプ(&H) on the menu bar
+  click 75 -8  # Help(&H) on the menu bar
   sleep 0.5
-  xdotool key a  # バージョン情報(&A)
-  about=$(wait_window 'バージョン情報' 100 "$main" || true)
-  [ -n "$about" ] || about=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$main" | head -1 || true)
-  [ -n "$about" ] || fail "companions: the about box did not open"
+  xdotool key a  # About(&A)
+  about=$(wait_window 'バージョン情報' 100 "$main") || fail "companions: the about box did not open"
   sleep 0.5
   shot "$about" about-box
   close_window "$about"
   gone "$about" || fail "companions: the about box stayed open"
-  click 60 -10
+  click 75 -8
   sleep 0.5
-  xdotool key h  # ヘルプ(&H)
-  help=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$main" | head -1 || true)
-  for _ in $(seq 50); do [ -n "$help" ] && break; sleep 0.1
-    help=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$main" | head -1 || true); done
-  [ -n "$help" ] || fail "companions: the help window did not open"
+  xdotool key h  # Help(&H)
+  help=$(wait_window 'tidybook\.exe' 100 "$main") || fail "companions: the help window did not open"
   sleep 0.5
   shot "$help" help-window
   close_window "$help"
@@ -312,8 +314,7 @@ journey_english() {
   shot "$main" main-window-en
   type_folder "$work/books"
   click 691 496
-  box=$(run_message)
-  text=$(message_text "$box")
+  run_message
   dismiss "$box"
   close_main
   [ "$text" = "Done" ] || [[ "$text" == *"Done"* && "$text" != *"完了"* ]] || fail "english: the message reads [$text]"

@@ -29,6 +29,11 @@ start_wine_display() {
   mkdir -p "$WINEPREFIX"
   "$WINEDIR/wineserver" -p </dev/null >"$work/wineserver.log" 2>&1
   "$WINEDIR/wine64" wineboot -u </dev/null >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -5 "$work/wineboot.log")"
+  # A Japanese Windows has its UI font, which Qt falls back on for Japanese
+  # text; Wine has none of its own. Without it Wine draws the Japanese glyphs
+  # through a font whose height Qt does not know, and clips group box titles.
+  "$WINEDIR/wine64" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' \
+    /d 'Noto Sans CJK JP' /f </dev/null >>"$work/wineboot.log" 2>&1 || fail "the Japanese UI font could not be set"
 }
 
 stop_wine() {
@@ -55,14 +60,13 @@ start_windows_program() {  # log, program.exe, args...
 }
 running() { [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; }
 
-# Waits for the program to end; prints its exit status.
+# Waits for the program to end; sets exit_status. Fails if it does not end.
 ended() {
   for _ in $(seq 300); do running || break; sleep 0.1; done
   running && return 1
-  local status=0
-  wait "$program_pid" || status=$?
+  exit_status=0
+  wait "$program_pid" || exit_status=$?
   program_pid=""
-  echo "$status"
 }
 
 # The shown windows whose title is exactly $1.
@@ -118,10 +122,20 @@ red_pixels() {
 }
 
 # The text of a message box, through the clipboard (Ctrl+C in a message box
-# copies its text; Wine hands it to the X clipboard).
+# copies its text; Wine hands it to the X clipboard). Any other window leaves
+# the clipboard as it was set here: empty output.
 message_text() {
+  printf '%s' '(not a message box)' | xclip -selection clipboard -loops 1 >/dev/null 2>&1 &
+  sleep 0.2
   focus "$1" >/dev/null || true
+  click_at "$1" 3 3
   xdotool key ctrl+c
-  sleep 0.3
-  "$python" "$app_tests/read_clipboard.py"
+  local text=""
+  for _ in $(seq 10); do
+    sleep 0.2
+    text=$("$python" "$app_tests/read_clipboard.py" 2>/dev/null || true)
+    [ "$text" = '(not a message box)' ] && text=""
+    [ -n "$text" ] && break
+  done
+  printf '%s' "$text"
 }
