@@ -175,8 +175,8 @@ if [ $with_window = yes ]; then
   cd "$installed"
   start_windows_program "$work/window.log" 'C:\Program Files\Tidybook\tidybook.exe'
   cd "$work"
-  # Titled with the program's file name (on Windows with its extension).
-  window=$(wait_window 'tidybook(\.exe)?' 600) || fail "no window titled tidybook.exe: $(tail -5 "$work/window.log")"
+  # The main window is titled with the program's file name; its message boxes "tidybook".
+  window=$(wait_window 'tidybook\.exe' 600) || fail "no window titled tidybook.exe: $(tail -5 "$work/window.log")"
   close_window "$window"
   ended || fail "tidybook.exe did not end after its window was closed"
   [ "$exit_status" = 0 ] || fail "tidybook.exe ended with $exit_status: $(tail -5 "$work/window.log")"
