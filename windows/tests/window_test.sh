@@ -130,6 +130,7 @@ EOF
 }
 
 journey_start() {
+  rm -f "$ini"
   start_main start
   shot "$main" main-window
   close_main
@@ -309,6 +310,7 @@ journey_companions() {
 }
 
 journey_english() {
+  rm -f "$ini"
   untidy_books "$work/books"
   start_main english TIDYBOOK_LANG=en
   shot "$main" main-window-en
