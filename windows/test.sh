@@ -48,3 +48,6 @@ stop_wine
 # tidybook.exe from its installed folder, in an X display, driven as a person
 # would; its screenshots stay in the build folder.
 bash "$here/tests/window_test.sh" "$build" "$build/window-screens"
+
+# The installer and the zip: installed, upgraded, used and removed under Wine.
+bash "$here/tests/package_test.sh" "$build"
