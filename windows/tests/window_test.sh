@@ -8,7 +8,8 @@
 #               where the program's folder cannot be written, %APPDATA%\tidybook\tidybook.INI;
 #   com         the same run with the test COM server registered as "Excel.Application";
 #   progress    a long run: the progress dialog, 中止, the workbooks after it untouched;
-#   companions  the about box and the help window from the menu;
+#   companions  the about box (the running program's version resource, read by OCR) and
+#               the help window from the menu;
 #   english     TIDYBOOK_LANG=en: the window, a run and its message in English.
 # Usage: window_test.sh BUILD_DIR [SCREENSHOT_DIR] [JOURNEY...]   (default: all)
 set -euo pipefail
@@ -289,6 +290,18 @@ EOF
 }
 
 journey_companions() {
+  # The about box shows the version resource of the program that runs: this
+  # copy's says 9.8.7.6, and the box's picture is read back by OCR.
+  cp "$work/program/tidybook.exe" "$work/tidybook.exe.orig"
+  "$python" - "$work/program/tidybook.exe" <<'EOF'
+import sys
+path = sys.argv[1]
+data = open(path, "rb").read()
+old, new = "1.1.0.0".encode("utf-16-le"), "9.8.7.6".encode("utf-16-le")
+if data.count(old) != 1:
+    sys.exit(f"the version resource's FileVersion is not found once in {path}")
+open(path, "wb").write(data.replace(old, new))
+EOF
   start_main companions
   click 75 -8  # Help(&H) on the menu bar
   sleep 0.5
@@ -296,6 +309,11 @@ journey_companions() {
   about=$(wait_window 'バージョン情報' 100 "$main") || fail "companions: the about box did not open"
   sleep 0.5
   shot "$about" about-box
+  import -window "$about" "$work/about.png"
+  convert "$work/about.png" -scale 300% -colorspace gray "$work/about-large.png"
+  tesseract "$work/about-large.png" "$work/about" >/dev/null 2>&1 || fail "companions: tesseract failed"
+  grep -Eq 'Version ?: ?9\.8\.7\.6' "$work/about.txt" && grep -q 'Tidybook' "$work/about.txt" ||
+    fail "companions: the about box reads [$(tr '\n' ' ' <"$work/about.txt")]"
   close_window "$about"
   gone "$about" || fail "companions: the about box stayed open"
   click 75 -8
@@ -306,7 +324,8 @@ journey_companions() {
   shot "$help" help-window
   close_window "$help"
   close_main
-  echo "ok companions: the about box and the help window"
+  cp "$work/tidybook.exe.orig" "$work/program/tidybook.exe"
+  echo "ok companions: the about box shows the running program's version resource; the help window"
 }
 
 journey_english() {
