@@ -25,19 +25,7 @@ if [ -z "$version" ]; then
   [ -n "$version" ] || { echo "package-windows.sh: no project version in CMakeLists.txt" >&2; exit 1; }
 fi
 
-# Packages (windows/debian-packages.txt: the cross-build's and the packers').
-mapfile -t wanted < <(grep -v '^\s*#' "$root/windows/debian-packages.txt" | sed '/^\s*$/d')
-missing=()
-for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
+# windows/build.sh installs what is missing (windows/debian-packages.txt, the packers' too).
 bash "$root/windows/build.sh" "$build"
 
 # A fresh folder each time: nothing of an earlier build may slip into the packages.

@@ -10,18 +10,7 @@ build=${1:-$root/build-windows}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
-# Packages (windows/debian-packages.txt).
-mapfile -t wanted < <(grep -v '^\s*#' "$here/debian-packages.txt" | sed '/^\s*$/d')
-missing=()
-for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
+bash "$root/tools/setup-debian.sh" "$here/debian-packages.txt"
 bash "$here/build-deps.sh" "$build/deps"
 qt=$(bash "$here/build-qt.sh")
 # Qt's host tools (moc, uic, rcc, lrelease) are the machine's own, of the same version.

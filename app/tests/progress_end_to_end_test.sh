@@ -118,28 +118,7 @@ xdotool key Return
 
 # The workbooks saved are the first ones in list order; every later one is
 # untouched, to the byte and in its time. The first one is tidy.
-saved=$("$python" - "$books" "$work/before" "$count" <<'PY'
-import filecmp, os, sys
-import openpyxl
-books, before, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
-names = [f"ブック{n:05d}.xlsx" for n in range(1, count + 1)]
-changed = [not filecmp.cmp(os.path.join(books, n), os.path.join(before, n), shallow=False) for n in names]
-saved = changed.index(False) if False in changed else count
-if not 1 <= saved < count:
-    sys.exit(f"{saved} of {count} workbooks saved")
-for n, c in zip(names[saved:], changed[saved:]):
-    if c or os.stat(os.path.join(books, n)).st_mtime_ns != os.stat(os.path.join(before, n)).st_mtime_ns:
-        sys.exit(f"{n} was written after 中止")
-wb = openpyxl.load_workbook(os.path.join(books, names[0]))
-if wb.active.title != "表1":
-    sys.exit(f"the first workbook's active sheet is {wb.active.title}")
-for ws in wb.worksheets:
-    v = ws.sheet_view
-    if v.view not in (None, "normal") or v.zoomScale not in (None, 100):
-        sys.exit(f"{ws.title} of the first workbook: {v.view} at {v.zoomScale}")
-print(saved)
-PY
-) || fail "workbooks after 中止"
+saved=$("$python" "$here/check_stopped_run.py" "$books" "$work/before" "$count") || fail "workbooks after 中止"
 expected="中止しました
 
 $count 件のブックのうち $saved 件を保存しました。"

@@ -271,19 +271,7 @@ journey_progress() {
   run_message "$dialog"
   dismiss "$box"
   close_main
-  saved=$("$python" - "$work/many" "$work/many-before" "$count" <<'EOF'
-import filecmp, os, sys
-books, before, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
-names = [f"ブック{n:05d}.xlsx" for n in range(1, count + 1)]
-changed = [not filecmp.cmp(os.path.join(books, n), os.path.join(before, n), shallow=False) for n in names]
-saved = changed.index(False) if False in changed else count
-if not 1 <= saved < count:
-    sys.exit(f"{saved} of {count} workbooks saved")
-if any(changed[saved:]):
-    sys.exit("a workbook after the stop was written")
-print(saved)
-EOF
-) || fail "progress: $saved"
+  saved=$("$python" "$app_tests/check_stopped_run.py" "$work/many" "$work/many-before" "$count") || fail "progress: the workbooks after 中止"
   [[ "$text" == *"中止しました"* && "$text" == *"$count 件のブックのうち $saved 件を保存しました。"* ]] ||
     fail "progress: the message reads [$text] ($saved saved)"
   echo "ok progress: $saved of $count saved before 中止, the rest untouched"
