@@ -95,13 +95,23 @@ dismiss() {
   gone "$1" || fail "the message box stayed open"
 }
 type_folder() {  # folder (a path of this machine)
-  click 380 49
-  sleep 0.3
-  xdotool key --delay 60 ctrl+a
-  xdotool type --delay 40 "$(winpath "$1")"
-  sleep 0.3
-  click 181 78  # 対象ファイル最新化
-  sleep 1
+  local path delay lost
+  path=$(winpath "$1")
+  # Synthetic keys can be lost on a loaded machine: a folder that arrived
+  # misspelt is not found, and is typed once more, slowly.
+  for delay in 40 120; do
+    click 380 49
+    sleep 0.3
+    xdotool key --delay 60 ctrl+a
+    xdotool type --delay "$delay" "$path"
+    sleep 0.3
+    click 181 78  # 対象ファイル最新化
+    sleep 1
+    lost=$(wait_window tidybook 10 "$main") || return 0
+    echo "the folder was not found as typed; typing it once more, slowly" >&2
+    dismiss "$lost"
+  done
+  fail "the typed folder $path was not found"
 }
 close_main() {
   close_window "$main"
