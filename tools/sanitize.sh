@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-sanitize}
-seconds=${2:-20}
+seconds=${2:-60}
 bash "$root/fuzz/configure.sh" "$build"
 cmake --build "$build" --parallel "$(nproc)"
 
