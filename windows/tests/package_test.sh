@@ -147,13 +147,17 @@ expect_installed "$version" "$stage"
 [ "$(entries | cut -f1)" = "$(product_code "$rebuilt_msi")" ] || fail "the rebuild did not replace the installed $version"
 step "the downgrade refused, the rebuild of $version in its place"
 
-# The installed batch program on untidy workbooks (one of them with a Japanese name).
-books=$drive_c/books-installed
-"$python" "$root/app/tests/make_workbooks.py" "$books" "$work/books-installed.json"
-wine "$installed/tidybook-batch.exe" 'C:\books-installed' >"$work/batch-installed.log" 2>&1 ||
-  fail "the installed tidybook-batch.exe: $(tail -5 "$work/batch-installed.log")"
-"$python" "$root/app/tests/check_workbooks.py" "$books" "$work/books-installed.json" ||
-  fail "the installed tidybook-batch.exe left untidy workbooks"
+# A program folder's batch program on untidy workbooks (one of them with a
+# Japanese name) in C:\books-NAME, checked with openpyxl.
+batch_tidies() {  # program folder, NAME, what the folder is
+  local books=$drive_c/books-$2
+  "$python" "$root/app/tests/make_workbooks.py" "$books" "$work/books-$2.json"
+  wine "$1/tidybook-batch.exe" "C:\\books-$2" >"$work/batch-$2.log" 2>&1 ||
+    fail "the $3 tidybook-batch.exe: $(tail -5 "$work/batch-$2.log")"
+  "$python" "$root/app/tests/check_workbooks.py" "$books" "$work/books-$2.json" ||
+    fail "the $3 tidybook-batch.exe left untidy workbooks"
+}
+batch_tidies "$installed" installed installed
 step "the installed tidybook-batch.exe tidied its workbooks"
 
 settings=()
@@ -204,12 +208,7 @@ step "uninstalled: no entry, no shortcut, only the user's settings left"
 "$python" -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$drive_c/portable"
 portable=$drive_c/portable/tidybook-$version
 "$python" "$tests/package_checks.py" same-tree "$stage" "$portable" --extra README.txt || fail "the zip's folder"
-books=$drive_c/books-portable
-"$python" "$root/app/tests/make_workbooks.py" "$books" "$work/books-portable.json"
-wine "$portable/tidybook-batch.exe" 'C:\books-portable' >"$work/batch-portable.log" 2>&1 ||
-  fail "the unpacked tidybook-batch.exe: $(tail -5 "$work/batch-portable.log")"
-"$python" "$root/app/tests/check_workbooks.py" "$books" "$work/books-portable.json" ||
-  fail "the unpacked tidybook-batch.exe left untidy workbooks"
+batch_tidies "$portable" portable unpacked
 step "the zip unpacked and its tidybook-batch.exe used"
 # A failed run keeps its folder to look into; a passed one leaves no prefix behind.
 stop_wine
