@@ -26,6 +26,12 @@ namespace app {
 namespace {
 constexpr const char* kFolderNotFound = QT_TRANSLATE_NOOP("app::TfrmMain", "フォルダが見つかりません");
 constexpr const char* kFolderDialogTitle = QT_TRANSLATE_NOOP("app::TfrmMain", "フォルダの指定");
+constexpr const char* kStartPathMissing =
+    QT_TRANSLATE_NOOP("app::TfrmMain", "起動時に指定された '%1' が見つかりません");
+constexpr const char* kStartPathNotFolder =
+    QT_TRANSLATE_NOOP("app::TfrmMain", "起動時に指定された '%1' はフォルダでもブックでもありません");
+constexpr const char* kStartPathsNotOneFolder =
+    QT_TRANSLATE_NOOP("app::TfrmMain", "起動時に指定されたものは1つのフォルダではありません");
 constexpr const char* kCannotWriteSettings = QT_TRANSLATE_NOOP("app::TfrmMain", "設定ファイルに書き込めません");
 
 // Marks a run as in progress for as long as it lasts, whichever way it ends.
@@ -136,14 +142,11 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-QString TfrmMain::DroppedFolder(const QMimeData* data) const {
-    // Not while a run goes on: the list is what the run walks.
-    if (running_ || !data || !data->hasUrls()) return {};
+QString TfrmMain::NamedFolder(const QStringList& paths) const {
     const std::vector<std::string> masks = listing::SplitMask(FileListBoxExe->List().Mask());
     QString folder;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile()) return {};
-        const QFileInfo item(url.toLocalFile());
+    for (const QString& path : paths) {
+        const QFileInfo item(path);
         QString named;
         if (item.isDir()) {
             named = item.absoluteFilePath();
@@ -164,6 +167,26 @@ QString TfrmMain::DroppedFolder(const QMimeData* data) const {
     return folder;
 }
 
+QString TfrmMain::DroppedFolder(const QMimeData* data) const {
+    // Not while a run goes on: the list is what the run walks.
+    if (running_ || !data || !data->hasUrls()) return {};
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        paths.push_back(url.toLocalFile());
+    }
+    return NamedFolder(paths);
+}
+
+void TfrmMain::TakeFolder(const QString& folder) {
+    // As the folder dialog's choice, and read again even when it is the
+    // folder already listed: the user may have just put workbooks into it.
+    EditFileDir->setText(QDir::toNativeSeparators(folder));
+    listing::FileList& list = FileListBoxExe->List();
+    list.ApplyFilePath(EditFileDir->text().toStdString());
+    list.Update();
+}
+
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
     if (!DroppedFolder(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
@@ -176,12 +199,29 @@ void TfrmMain::dropEvent(QDropEvent* event) {
     const QString folder = DroppedFolder(event->mimeData());
     if (folder.isEmpty()) return;
     event->acceptProposedAction();
-    // As the folder dialog's choice, and read again even when it is the
-    // folder already listed: the user may have just put workbooks into it.
-    EditFileDir->setText(QDir::toNativeSeparators(folder));
-    listing::FileList& list = FileListBoxExe->List();
-    list.ApplyFilePath(EditFileDir->text().toStdString());
-    list.Update();
+    TakeFolder(folder);
+}
+
+void TfrmMain::OpenStartPaths(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    const QString folder = NamedFolder(paths);
+    if (folder.isEmpty()) {
+        const QString shown = QDir::toNativeSeparators(paths.front());
+        QString message;
+        if (paths.size() > 1) message = tr(kStartPathsNotOneFolder);
+        else if (!QFileInfo::exists(paths.front())) message = tr(kStartPathMissing).arg(shown);
+        else message = tr(kStartPathNotFolder).arg(shown);
+        dialogs_.ShowMessage(message.toStdString());
+        return;
+    }
+    try {
+        TakeFolder(folder);
+    } catch (...) {
+        // A folder that cannot be listed: the folder box shows the list's
+        // folder again, and the reason goes to the error report.
+        EditFileDir->setText(QString::fromStdString(FileListBoxExe->List().Directory()));
+        throw;
+    }
 }
 
 void TfrmMain::BtnFileDirClick(QObject* /*Sender*/) {

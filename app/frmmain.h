@@ -49,6 +49,13 @@ public:
     void RadioButtonZoom3Click(QObject* Sender);
     void EditZoomKeyPress(QObject* Sender, char16_t& Key);
 
+    // The paths the program was started with (a folder opened with it from a
+    // file manager, or dropped on its icon): a folder, or workbooks of one
+    // folder, become the target as the folder button's choice would; nothing
+    // runs. Anything else is reported and changes nothing. Called once the
+    // window is shown.
+    void OpenStartPaths(const QStringList& paths);
+
     // The settings file: read during FormCreate, written on every close.
     virtual void Ini_Read(QObject* Sender);
     virtual void Ini_Write(QObject* Sender);
@@ -72,6 +79,11 @@ protected:
 private:
     // The folder that dropped `data` names, or empty when it names none.
     QString DroppedFolder(const QMimeData* data) const;
+    // The one folder that `paths` name (folders, or workbooks meaning their
+    // folder), or empty when they name none or several.
+    QString NamedFolder(const QStringList& paths) const;
+    // Makes `folder` the target as the folder dialog's choice, read again.
+    void TakeFolder(const QString& folder);
 
     platform::Dialogs& dialogs_;
     const automation::Registry& servers_;

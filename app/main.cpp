@@ -1,5 +1,7 @@
 // Start-up: the application, the main window, the help window, the about
 // box, then the event loop until the main window closes.
+#include <QFileInfo>
+#include <QStringList>
 #include <memory>
 
 #include "app/application.h"
@@ -32,6 +34,12 @@ int main(int argc, char** argv) {
     automation::Registry registry;
     servers::RegisterExcelApplication(registry);
 
+    // Paths given at start, taken from the folder the program was started in:
+    // the main window's creation changes into the listed folder. Qt has taken
+    // its own options out.
+    QStringList startPaths;
+    for (const QString& argument : application.arguments().mid(1)) startPaths << QFileInfo(argument).absoluteFilePath();
+
     app::TfrmMain frmMain(application.Dialogs(), registry, application.applicationFilePath().toStdString());
     application.Guard([&] { frmMain.FormCreate(&frmMain); });
 
@@ -45,5 +53,8 @@ int main(int argc, char** argv) {
                           [MyAboutBox] { if (MyAboutBox) MyAboutBox->Show(); });
 
     frmMain.show();
+    // A folder opened with the program (a file manager's "Open With", a
+    // folder dropped on its icon).
+    application.Guard([&] { frmMain.OpenStartPaths(startPaths); });
     return application.exec();
 }

@@ -654,6 +654,56 @@ void MainWindowTest::dropOnTheWindow() {
     QVERIFY(report.errors.empty());
 }
 
+void MainWindowTest::startPaths_data() {
+    QTest::addColumn<QStringList>("given");    // relative to the test folder
+    QTest::addColumn<QString>("listed");       // the folder listed afterwards, relative; "-": unchanged
+    QTest::addColumn<QString>("message");      // what the window says, "%1" the first path as given
+    const QString notOne = "起動時に指定されたものは1つのフォルダではありません";
+    QTest::newRow("folder") << QStringList{"chosen"} << "chosen" << "";
+    QTest::newRow("workbook") << QStringList{"chosen/b.xls"} << "chosen" << "";
+    QTest::newRow("workbooks of one folder") << QStringList{"chosen/A.xlsx", "chosen/b.xls"} << "chosen" << "";
+    QTest::newRow("the folder listed already") << QStringList{"."} << "." << "";
+    QTest::newRow("missing") << QStringList{"gone"} << "-" << "起動時に指定された '%1' が見つかりません";
+    QTest::newRow("not a workbook") << QStringList{"chosen/notes.txt"} << "-"
+                                    << "起動時に指定された '%1' はフォルダでもブックでもありません";
+    QTest::newRow("two folders") << QStringList{"chosen", "chosen/sub"} << "-" << notOne;
+    QTest::newRow("a folder and a missing one") << QStringList{"chosen", "gone"} << "-" << notOne;
+}
+
+void MainWindowTest::startPaths() {
+    QFETCH(QStringList, given);
+    QFETCH(QString, listed);
+    QFETCH(QString, message);
+    Fixture f({"top.xlsx", "chosen/A.xlsx", "chosen/b.xls", "chosen/notes.txt", "chosen/sub/"});
+    app_test::ProbeMain& w = *f.window;
+    RecordingDialogs report;
+    App().SetErrorReport(report);
+    w.FormCreate(&w);
+    QVERIFY(f.ShowActive());
+    const QString before = w.EditFileDir->text();
+    f.Touch("new.xlsx");  // listed only if the folder is read again
+    f.Touch("chosen/C.XLSM");
+    QStringList paths;
+    for (const QString& item : given) paths << f.Folder() + "/" + item;
+
+    w.OpenStartPaths(paths);
+
+    const bool taken = listed != "-";
+    const QString folder = !taken || listed == "." ? f.Folder() : f.Folder() + "/" + listed;
+    QCOMPARE(w.EditFileDir->text(), taken ? QDir::toNativeSeparators(folder) : before);
+    QCOMPARE(QString::fromStdString(w.FileListBoxExe->List().Directory()), folder);
+    const QStringList rows = !taken ? QStringList{"top.xlsx"}
+                             : listed == "." ? QStringList{"new.xlsx", "top.xlsx"}
+                                             : QStringList{"A.xlsx", "b.xls", "C.XLSM"};
+    QCOMPARE(Rows(*w.FileListBoxExe), rows);
+    std::vector<std::string> said;
+    if (!message.isEmpty())
+        said.push_back((message.contains("%1") ? message.arg(QDir::toNativeSeparators(paths.front())) : message)
+                           .toStdString());
+    QCOMPARE(f.dialogs.messages, said);
+    QVERIFY(report.errors.empty());
+}
+
 // ---------------------------------------------------------------- closing and failures
 
 void MainWindowTest::closePaths_data() {

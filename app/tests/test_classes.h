@@ -39,6 +39,8 @@ private slots:
     void folderDialogChoice();
     void dropOnTheWindow_data();
     void dropOnTheWindow();
+    void startPaths_data();
+    void startPaths();
 
     void closePaths_data();
     void closePaths();

@@ -326,5 +326,17 @@ The run stops when the workbook in hand is finished.</translation>
         <source>設定ファイルに書き込めません</source>
         <translation>Cannot write the settings file</translation>
     </message>
+    <message>
+        <source>起動時に指定された &apos;%1&apos; が見つかりません</source>
+        <translation>&apos;%1&apos;, given at start, cannot be found</translation>
+    </message>
+    <message>
+        <source>起動時に指定された &apos;%1&apos; はフォルダでもブックでもありません</source>
+        <translation>&apos;%1&apos;, given at start, is neither a folder nor a workbook</translation>
+    </message>
+    <message>
+        <source>起動時に指定されたものは1つのフォルダではありません</source>
+        <translation>What was given at start is not one folder</translation>
+    </message>
 </context>
 </TS>
