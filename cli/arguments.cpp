@@ -55,12 +55,12 @@ int JobsValue(const std::string& v) {
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
     Arguments result;
-    std::vector<std::string> folders;
+    std::vector<std::string> paths;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            folders.push_back(arg);
+            paths.push_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -116,25 +116,28 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
     }
     if (result.help || result.excelServer) return result;
     if (!result.filesFrom.empty()) {
-        if (!folders.empty())
-            throw UsageError("--files-from と対象フォルダは同時に指定できません: '" + folders[0] + "'");
+        if (!paths.empty())
+            throw UsageError("--files-from と対象のパスは同時に指定できません: '" + paths[0] + "'");
         if (result.recursive) throw UsageError("--recursive は --files-from と同時に指定できません");
         return result;
     }
     if (result.nulSeparated) throw UsageError("-0 は --files-from と一緒に指定してください");
-    if (folders.empty()) throw UsageError("対象フォルダを指定してください");
-    if (folders.size() > 1) throw UsageError("対象フォルダは1つだけ指定してください: '" + folders[1] + "'");
-    if (folders[0].empty()) throw UsageError("対象フォルダの名前が空です");
-    result.folder = folders[0];
+    if (paths.empty()) throw UsageError("対象のフォルダかブックを指定してください");
+    for (const std::string& path : paths)
+        if (path.empty()) throw UsageError("空のパスは指定できません");
+    result.paths = std::move(paths);
     return result;
 }
 
 std::string HelpText() {
-    return "使い方: tidybook-batch [オプション] フォルダ\n"
+    return "使い方: tidybook-batch [オプション] パス...\n"
            "       tidybook-batch [オプション] --files-from ファイル|-\n"
            "\n"
-           "フォルダ内のブック (*.xls*、隠しファイルと Excel の所有者ファイル ~$*.xls* を\n"
-           "除く) を名前順に開き、表示の状態をそろえて上書き保存します。\n"
+           "パスにはフォルダとブックをいくつでも指定でき、指定の順に処理します。\n"
+           "フォルダはその中のブック (*.xls*、隠しファイルと Excel の所有者ファイル\n"
+           "~$*.xls* を除く) を名前順に、ブックは名前にかかわらずそのブックを開き、\n"
+           "表示の状態をそろえて上書き保存します。同じブックは1度だけ処理します。\n"
+           "存在しないパスがあれば、何も保存せずに終了します (終了コード 2)。\n"
            "フォルダ名の最後にワイルドカードを付けると対象を絞れます (例: 売上/*.xlsx)。\n"
            "シンボリックリンクのブックはリンク先のファイルに保存し、リンクは残します。\n"
            "\n"
@@ -156,7 +159,7 @@ std::string HelpText() {
            "                               (更新日時も変わりません)\n"
            "  --recursive, -r              サブフォルダも対象にします (隠しフォルダと\n"
            "                               フォルダへのシンボリックリンクはたどりません)\n"
-           "  --files-from ファイル|-      フォルダの代わりに、ファイル (- は標準入力) に\n"
+           "  --files-from ファイル|-      パスの代わりに、ファイル (- は標準入力) に\n"
            "                               1行に1つ書かれたブックを、書かれた順に処理します\n"
            "                               (Excel の所有者ファイル ~$*.xls* は除きます)\n"
            "  -0, --null                   --files-from の名前を改行でなく NUL 文字で区切ります\n"

@@ -12,7 +12,7 @@ struct Arguments {
     bool help = false;
     bool excelServer = false;  // say which server answers "Excel.Application"
     normalise::RunOptions options;  // defaults: the window's design selection
-    std::string folder;
+    std::vector<std::string> paths;  // folders and workbooks, in the order given
     bool check = false;      // apply the options in memory, save nothing, report what differs
     bool recursive = false;  // subfolders too
     std::string filesFrom;   // a list of workbooks instead of a folder; "-" = standard input
@@ -20,8 +20,11 @@ struct Arguments {
     int jobs = 1;            // workbooks at once; 0 = one per core
     bool json = false;       // one JSON object per workbook on standard output
 
-    // Whether the run is the window's batch run over one folder, as it is.
-    bool PlainRun() const { return !check && !recursive && filesFrom.empty() && jobs == 1 && !json; }
+    // Whether the run can be the window's batch run over one folder, as it
+    // is: when its one path is a folder.
+    bool PlainRun() const {
+        return paths.size() == 1 && !check && !recursive && filesFrom.empty() && jobs == 1 && !json;
+    }
 };
 
 // Bad usage: the message says what is wrong, in Japanese.

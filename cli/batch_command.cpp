@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "cli/console_dialogs.h"
+#include "cli/workbook_sources.h"
 #include "language/catalogue.h"
 #include "listing/file_list.h"
 #include "listing/folder_access.h"
@@ -17,11 +18,12 @@ int RunBatch(const Arguments& arguments, const automation::Registry& servers, st
 
     listing::FileList list{listing::FileList::Unread{}};
     try {
+        const std::string& folder = arguments.paths.front();
+        CheckPaths(arguments.paths);
         // The window would list a file's whole folder and run over all of it;
         // on a command line that would touch far more than was named.
-        if (listing::IsExistingFile(arguments.folder))
-            throw platform::Error("'" + arguments.folder + "' はフォルダではありません");
-        list.ApplyFilePath(arguments.folder);
+        if (listing::IsExistingFile(folder)) throw platform::Error("'" + folder + "' はフォルダではありません");
+        list.ApplyFilePath(folder);
     } catch (const std::exception& e) {
         dialogs.ShowError(e.what());
         return kBadUsage;

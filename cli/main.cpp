@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "cli/workbook_run.h"
 #include "language/catalogue.h"
+#include "listing/folder_access.h"
 #include "platform/dialogs.h"
 #include "servers/excel_server.h"
 #ifdef _WIN32
@@ -71,7 +72,9 @@ int main(int argc, char** argv) {
         // at the first Ctrl+Z and mangle its NUL separators' neighbours.
         if (arguments.filesFrom == "-") _setmode(_fileno(stdin), _O_BINARY);
 #endif
-        if (arguments.PlainRun()) return cli::RunBatch(arguments, registry, std::cout, std::cerr, lang);
+        // A workbook named alone is not the window's run over a folder.
+        if (arguments.PlainRun() && !listing::IsExistingFile(arguments.paths.front()))
+            return cli::RunBatch(arguments, registry, std::cout, std::cerr, lang);
         return cli::RunWorkbooks(arguments, registry,
                                  servers::CurrentExcelServer() == servers::ExcelServerKind::Excel,
                                  {std::cin, std::cout, std::cerr, StandardErrorIsTerminal(), lang});

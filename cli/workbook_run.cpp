@@ -21,7 +21,7 @@ namespace cli {
 namespace {
 
 std::vector<std::string> Workbooks(const Arguments& a, std::istream& in) {
-    if (a.filesFrom.empty()) return FolderWorkbooks(a.folder, a.recursive);
+    if (a.filesFrom.empty()) return PathWorkbooks(a.paths, a.recursive);
     if (a.filesFrom == "-") return ListedWorkbooks(in, a.nulSeparated);
     std::ifstream file(platform::PathFromUtf8(a.filesFrom), std::ios::binary);
     if (!file) throw platform::Error("ブックの一覧 '" + a.filesFrom + "' を開けません");

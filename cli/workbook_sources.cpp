@@ -1,6 +1,13 @@
 #include "cli/workbook_sources.h"
 
 #include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "cli/arguments.h"
+#include "listing/path_text.h"
+#include "listing/wildcard.h"
+#include "platform/text.h"
 
 #include "listing/file_list.h"
 #include "listing/folder_access.h"
@@ -28,7 +35,65 @@ void AddSubfolders(listing::FileList& list, std::vector<std::string>& paths) {
     }
 }
 
+// What tells two paths to one directory entry apart: the folder with its
+// links resolved and the entry's own name (a link to a workbook is a
+// workbook of its own folder). Letter case counts only where the system
+// makes it count.
+std::string EntryKey(const std::string& path) {
+    const std::filesystem::path p = platform::PathFromUtf8(path);
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(p.parent_path(), ec);
+    if (ec) folder = p.parent_path();
+    const std::string key = platform::Utf8FromPath(folder / p.filename());
+#ifdef _WIN32
+    return platform::ToLower(key);
+#else
+    return key;
+#endif
+}
+
+bool IsMaskInFolder(const std::string& path) {
+    const listing::PathText text = listing::SplitPathText(path);
+    if (!listing::HasWildcard(text.last)) return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(platform::PathFromUtf8(text.folder.empty() ? "." : text.folder), ec);
+}
+
 }  // namespace
+
+void CheckPaths(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::status(platform::PathFromUtf8(path), ec);
+        if (std::filesystem::is_directory(status) || std::filesystem::is_regular_file(status)) continue;
+        if (std::filesystem::exists(status)) throw UsageError("'" + path + "' はフォルダでもブックでもありません");
+        if (!IsMaskInFolder(path)) throw UsageError("'" + path + "' が見つかりません");
+    }
+}
+
+std::vector<std::string> PathWorkbooks(const std::vector<std::string>& paths, bool recursive) {
+    CheckPaths(paths);
+    // Listing a folder changes into it, so every path is made absolute first.
+    std::vector<std::string> absolute;
+    for (const std::string& path : paths)
+        absolute.push_back(platform::Utf8FromPath(std::filesystem::absolute(platform::PathFromUtf8(path))));
+
+    std::vector<std::string> workbooks;
+    std::set<std::string> seen;
+    const auto add = [&](const std::string& path) {
+        // One path lists each entry once; only several can meet.
+        if (paths.size() == 1 || seen.insert(EntryKey(path)).second) workbooks.push_back(path);
+    };
+    for (const std::string& path : absolute) {
+        if (listing::IsExistingFile(path)) {
+            const std::filesystem::path file = platform::PathFromUtf8(path).lexically_normal();
+            if (!listing::IsOwnerFileName(platform::Utf8FromPath(file.filename()))) add(platform::Utf8FromPath(file));
+            continue;
+        }
+        for (const std::string& workbook : FolderWorkbooks(path, recursive)) add(workbook);
+    }
+    return workbooks;
+}
 
 std::vector<std::string> FolderWorkbooks(const std::string& folder, bool recursive) {
     // The window would list a file's whole folder and run over all of it;

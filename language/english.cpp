@@ -302,17 +302,21 @@ constexpr Entry kEntries[] = {
     {"不明なオプションです: '%1'", "Unknown option: '%1'"},
     {"%1 の値がありません", "%1 needs a value"},
     {"--files-from にはファイル名か - を指定してください", "--files-from takes a file name or -"},
-    {"--files-from と対象フォルダは同時に指定できません: '%1'", "--files-from cannot be used with a folder: '%1'"},
+    {"--files-from と対象のパスは同時に指定できません: '%1'", "--files-from cannot be used with paths: '%1'"},
     {"--recursive は --files-from と同時に指定できません", "--recursive cannot be used with --files-from"},
     {"-0 は --files-from と一緒に指定してください", "-0 is used only with --files-from"},
-    {"対象フォルダを指定してください", "Name the target folder"},
-    {"対象フォルダは1つだけ指定してください: '%1'", "Name only one target folder: '%1'"},
-    {"対象フォルダの名前が空です", "The target folder's name is empty"},
-    {"使い方: tidybook-batch [オプション] フォルダ\n"
+    {"対象のフォルダかブックを指定してください", "Name the target folders or workbooks"},
+    {"空のパスは指定できません", "An empty path cannot be used"},
+    {"'%1' が見つかりません", "'%1' cannot be found"},
+    {"'%1' はフォルダでもブックでもありません", "'%1' is neither a folder nor a workbook"},
+    {"使い方: tidybook-batch [オプション] パス...\n"
      "       tidybook-batch [オプション] --files-from ファイル|-\n"
      "\n"
-     "フォルダ内のブック (*.xls*、隠しファイルと Excel の所有者ファイル ~$*.xls* を\n"
-     "除く) を名前順に開き、表示の状態をそろえて上書き保存します。\n"
+     "パスにはフォルダとブックをいくつでも指定でき、指定の順に処理します。\n"
+     "フォルダはその中のブック (*.xls*、隠しファイルと Excel の所有者ファイル\n"
+     "~$*.xls* を除く) を名前順に、ブックは名前にかかわらずそのブックを開き、\n"
+     "表示の状態をそろえて上書き保存します。同じブックは1度だけ処理します。\n"
+     "存在しないパスがあれば、何も保存せずに終了します (終了コード 2)。\n"
      "フォルダ名の最後にワイルドカードを付けると対象を絞れます (例: 売上/*.xlsx)。\n"
      "シンボリックリンクのブックはリンク先のファイルに保存し、リンクは残します。\n"
      "\n"
@@ -334,7 +338,7 @@ constexpr Entry kEntries[] = {
      "                               (更新日時も変わりません)\n"
      "  --recursive, -r              サブフォルダも対象にします (隠しフォルダと\n"
      "                               フォルダへのシンボリックリンクはたどりません)\n"
-     "  --files-from ファイル|-      フォルダの代わりに、ファイル (- は標準入力) に\n"
+     "  --files-from ファイル|-      パスの代わりに、ファイル (- は標準入力) に\n"
      "                               1行に1つ書かれたブックを、書かれた順に処理します\n"
      "                               (Excel の所有者ファイル ~$*.xls* は除きます)\n"
      "  -0, --null                   --files-from の名前を改行でなく NUL 文字で区切ります\n"
@@ -352,11 +356,14 @@ constexpr Entry kEntries[] = {
      "1 途中で失敗したか保存できなかったブックがあります (--check: 指定の状態でない\n"
      "ブックがあります)、2 使い方の誤り、フォルダや一覧を読めない (--check: 開けない\n"
      "ブックがあります)。\n",
-     "Usage: tidybook-batch [OPTION]... FOLDER\n"
+     "Usage: tidybook-batch [OPTION]... PATH...\n"
      "       tidybook-batch [OPTION]... --files-from FILE|-\n"
      "\n"
-     "Opens the workbooks of FOLDER (*.xls*, except hidden files and Excel's owner files\n"
-     "~$*.xls*) in name order and saves each over itself with its view in one tidy state.\n"
+     "Takes any number of folders and workbooks, in the order given. Opens the workbooks\n"
+     "of each folder (*.xls*, except hidden files and Excel's owner files ~$*.xls*) in name\n"
+     "order, and each workbook named, whatever its name, and saves each over itself with its\n"
+     "view in one tidy state. A workbook named twice is handled once. A path that does not\n"
+     "exist ends the run before anything is saved (exit code 2).\n"
      "A wildcard at the end of the folder name narrows the choice (e.g. sales/*.xlsx).\n"
      "A workbook reached through a symbolic link is saved into the link's file; the link stays.\n"
      "\n"
@@ -378,7 +385,7 @@ constexpr Entry kEntries[] = {
      "                               writes the files (their modification times stay)\n"
      "  --recursive, -r              subfolders too (hidden folders and symbolic links to\n"
      "                               folders are not followed)\n"
-     "  --files-from FILE|-          instead of a folder, the workbooks named in FILE (-:\n"
+     "  --files-from FILE|-          instead of paths, the workbooks named in FILE (-:\n"
      "                               standard input), one per line, in the order given\n"
      "                               (Excel's owner files ~$*.xls* are skipped)\n"
      "  -0, --null                   names of --files-from are separated by NUL characters,\n"

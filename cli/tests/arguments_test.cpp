@@ -25,29 +25,33 @@ TEST(ParseArguments, ValidCommandLines) {
     struct Case {
         std::vector<std::string> args;
         RunOptions options;
-        std::string folder;
+        std::vector<std::string> paths;
     } cases[] = {
-        {{"books"}, RunOptions{}, "books"},  // the window's design selection
+        {{"books"}, RunOptions{}, {"books"}},  // the window's design selection
         {{"--sheet", "unchanged", "--cell", "unchanged", "--view", "unchanged", "--zoom", "unchanged", "d"},
-         Options(SheetChoice::Unchanged, CellChoice::Unchanged, ViewChoice::Unchanged, ZoomChoice::Unchanged), "d"},
+         Options(SheetChoice::Unchanged, CellChoice::Unchanged, ViewChoice::Unchanged, ZoomChoice::Unchanged), {"d"}},
         {{"--sheet=first", "--cell=a1", "--view=pagebreak", "--zoom=100", "d"},
-         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::PageBreakPreview, ZoomChoice::Zoom100), "d"},
+         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::PageBreakPreview, ZoomChoice::Zoom100), {"d"}},
         {{"d", "--view", "pagelayout", "--zoom", "10"},
-         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::PageLayout, ZoomChoice::Specified, "10"), "d"},
+         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::PageLayout, ZoomChoice::Specified, "10"), {"d"}},
         {{"--view", "normal", "--zoom", "400", "d"},
-         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::Normal, ZoomChoice::Specified, "400"), "d"},
+         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::Normal, ZoomChoice::Specified, "400"), {"d"}},
         {{"--zoom", "unchanged", "--zoom", "75", "d"},  // the last one counts
-         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::Normal, ZoomChoice::Specified, "75"), "d"},
-        {{"--", "--odd-name"}, RunOptions{}, "--odd-name"},
-        {{"-"}, RunOptions{}, "-"},
-        {{"/data/売上/*.xlsx"}, RunOptions{}, "/data/売上/*.xlsx"},
+         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::Normal, ZoomChoice::Specified, "75"), {"d"}},
+        {{"--", "--odd-name"}, RunOptions{}, {"--odd-name"}},
+        {{"-"}, RunOptions{}, {"-"}},
+        {{"/data/売上/*.xlsx"}, RunOptions{}, {"/data/売上/*.xlsx"}},
+        // Folders and workbooks, options among them, in the order given.
+        {{"a", "--zoom", "50", "b.xlsx", "a"},
+         Options(SheetChoice::FirstSheet, CellChoice::SelectA1, ViewChoice::Normal, ZoomChoice::Specified, "50"),
+         {"a", "b.xlsx", "a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const Arguments a = ParseArguments(c.args);
         EXPECT_FALSE(a.help);
         EXPECT_EQ(a.options, c.options);
-        EXPECT_EQ(a.folder, c.folder);
+        EXPECT_EQ(a.paths, c.paths);
     }
 }
 
@@ -82,7 +86,7 @@ TEST(ParseArguments, RunsForScripts) {
     EXPECT_TRUE(a.check && a.recursive && a.json);
     EXPECT_EQ(a.jobs, 0);
     EXPECT_EQ(a.options.view, ViewChoice::PageBreakPreview);
-    EXPECT_EQ(a.folder, "d");
+    EXPECT_EQ(a.paths, std::vector<std::string>{"d"});
     EXPECT_FALSE(a.PlainRun());
 
     // A list of names instead of a folder: no folder needed.
@@ -90,12 +94,13 @@ TEST(ParseArguments, RunsForScripts) {
     EXPECT_EQ(list.filesFrom, "-");
     EXPECT_TRUE(list.nulSeparated);
     EXPECT_EQ(list.jobs, 4);
-    EXPECT_TRUE(list.folder.empty());
+    EXPECT_TRUE(list.paths.empty());
     EXPECT_FALSE(list.PlainRun());
     for (const auto& args : std::vector<std::vector<std::string>>{{"--check", "d"}, {"--recursive", "d"},
                                                                   {"--json", "d"}, {"--jobs", "2", "d"}})
         EXPECT_FALSE(ParseArguments(args).PlainRun()) << args[0];
     EXPECT_TRUE(ParseArguments({"--jobs", "1", "d"}).PlainRun());
+    EXPECT_FALSE(ParseArguments({"d", "e"}).PlainRun());
 }
 
 TEST(ParseArguments, BadUsage) {
@@ -103,9 +108,9 @@ TEST(ParseArguments, BadUsage) {
         std::vector<std::string> args;
         std::string message;  // a part of the message
     } cases[] = {
-        {{}, "対象フォルダを指定してください"},
-        {{"a", "b"}, "1つだけ"},
-        {{""}, "空です"},
+        {{}, "対象のフォルダかブックを指定してください"},
+        {{""}, "空のパス"},
+        {{"a", ""}, "空のパス"},
         {{"--sheet", "last", "d"}, "--sheet には first か unchanged"},
         {{"--cell", "B2", "d"}, "--cell には a1 か unchanged"},
         {{"--view", "Normal", "d"}, "--view には"},

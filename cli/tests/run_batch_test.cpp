@@ -30,7 +30,7 @@ protected:
     }
     int Run(const std::string& target) {
         Arguments a;
-        a.folder = target;
+        a.paths = {target};
         return RunBatch(a, servers, out, err);
     }
     fs::path folder;

@@ -1,11 +1,16 @@
 // The parts of the runs for scripts that need no workbook: the list of
 // names, the JSON text and the order and stop of parallel work. Runs over
 // workbooks are the end-to-end test's.
+#include <sys/stat.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "cli/arguments.h"
 #include "cli/batch_command.h"
 #include "cli/json_text.h"
 #include "cli/ordered_jobs.h"
@@ -44,6 +49,82 @@ TEST(ListedWorkbooks, LinesOrNulSeparatedNames) {
         std::istringstream in(c.text);
         EXPECT_EQ(ListedWorkbooks(in, c.nul), c.expected);
     }
+}
+
+// Folders and workbooks named on the command line, in a folder of their own.
+class PathWorkbooksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() /
+               ("cli_paths-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        for (const char* name : {"books/a.xlsx", "books/b.xls", "books/notes.txt", "books/~$a.xlsx", "books/sub/c.xlsx",
+                                 "other/d.xlsm", "other/report.bak"}) {
+            std::filesystem::create_directories((root / name).parent_path());
+            std::ofstream(root / name) << "x";
+        }
+        std::filesystem::create_symlink(root / "books", root / "linked books");
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(root);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(root);
+    }
+    std::string At(const std::string& name) const { return platform::Utf8FromPath(root / name); }
+    std::filesystem::path root, previous;
+};
+
+TEST_F(PathWorkbooksTest, FoldersAndWorkbooksInTheOrderGivenEachOnce) {
+    struct Case {
+        Names paths;
+        bool recursive;
+        Names expected;  // relative to the fixture's folder
+    } cases[] = {
+        {{"books"}, false, {"books/a.xlsx", "books/b.xls"}},
+        {{"books"}, true, {"books/a.xlsx", "books/b.xls", "books/sub/c.xlsx"}},
+        // A workbook named alone, whatever its name; folders and files in the order given.
+        {{"other/report.bak", "books", "other/d.xlsm"}, false,
+         {"other/report.bak", "books/a.xlsx", "books/b.xls", "other/d.xlsm"}},
+        // Named twice, by another spelling, through its folder or a link to it: once, where it first comes.
+        {{"books/b.xls", "./books/../books/b.xls", "books", "linked books"}, false, {"books/b.xls", "books/a.xlsx"}},
+        {{"books", "books/sub", "books/sub/c.xlsx"}, true, {"books/a.xlsx", "books/b.xls", "books/sub/c.xlsx"}},
+        // Excel's owner file is left out even when named; a mask narrows a folder.
+        {{"books/~$a.xlsx", "books/*.xls"}, false, {"books/b.xls"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.paths));
+        std::filesystem::current_path(root);
+        Names expected;
+        for (const std::string& name : c.expected) expected.push_back(At(name));
+        EXPECT_EQ(PathWorkbooks(c.paths, c.recursive), expected);
+    }
+}
+
+TEST_F(PathWorkbooksTest, APathThatDoesNotExistIsAUsageErrorBeforeAnyListing) {
+    ::mkfifo((root / "pipe").c_str(), 0600);
+    struct Case {
+        Names paths;
+        std::string message;
+    } cases[] = {
+        {{"books", "gone.xlsx"}, "'gone.xlsx' が見つかりません"},
+        {{"gone/*.xlsx", "books"}, "'gone/*.xlsx' が見つかりません"},
+        {{"books", "pipe"}, "'pipe' はフォルダでもブックでもありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.paths));
+        std::filesystem::current_path(root);
+        try {
+            PathWorkbooks(c.paths, false);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        // Checked before any folder was entered.
+        EXPECT_EQ(std::filesystem::current_path(), root);
+    }
+    EXPECT_NO_THROW(CheckPaths({"books/*.xlsx", "other/report.bak", "books/sub/"}));
 }
 
 TEST(JsonString, EscapesAndKeepsUtf8Valid) {
@@ -119,7 +200,7 @@ TEST(RunWorkbooks, ParallelRunsAreRefusedWhileExcelServes) {
     const automation::Registry none;
     for (int jobs : {0, 4}) {
         Arguments a;
-        a.folder = "no such folder";
+        a.paths = {"no such folder"};
         a.jobs = jobs;
         std::istringstream in;
         std::ostringstream out, err;

@@ -1,7 +1,7 @@
 """tidybook-batch's runs for scripts and CI over real workbooks written by
 openpyxl and xlsxwriter, checked with openpyxl: --check, --jobs,
---files-from, --recursive, --json, and the links and owner files a folder
-on a share holds.
+--files-from, --recursive, --json, folders and workbooks named together,
+and the links and owner files a folder on a share holds.
 
 Usage: script_runs.py TIDYBOOK_BATCH HAS_ENGINE
 """
@@ -245,6 +245,48 @@ def recursive_and_links(tool, tmp):
     check(os.path.islink(dangling), "the dangling link stays")
 
 
+def paths(tool, tmp):
+    """Folders and workbooks named on the command line, as a pre-commit hook or
+    a formatter's user hands them over."""
+    books = untidy_folder(os.path.join(tmp, "books"))
+    single = os.path.join(tmp, "single", "売上 report.xlsm.bak")  # a workbook whatever its name
+    os.makedirs(os.path.dirname(single))
+    e2e.write_openpyxl(single)
+    left = os.path.join(tmp, "single", "left alone.xlsx")
+    e2e.write_openpyxl(left)
+    with open(os.path.join(tmp, "single", "~$left alone.xlsx"), "wb") as f:
+        f.write(b"\x08owner\x00" + b" " * 40)
+    before = state(tmp)
+
+    # A path that does not exist: a usage error naming it, and nothing saved.
+    for missing in ("no such.xlsx", os.path.join("gone", "*.xlsx")):
+        r = subprocess.run([tool, books[0], "single/" + os.path.basename(single), missing], cwd=tmp,
+                           capture_output=True, timeout=120)
+        code, err = r.returncode, r.stderr.decode()
+        check(code == 2 and f"'{missing}' が見つかりません" in err, f"missing {missing!r} exits 2 naming it ({code}; {err!r})")
+        check(state(tmp) == before, f"missing {missing!r}: nothing was saved")
+
+    # In the order given, each once: a workbook named twice, and again through its folder.
+    r = subprocess.run([tool, "--json", "single/" + os.path.basename(single), "books", books[1], "./books/../books",
+                        "single/~$left alone.xlsx"], cwd=tmp, capture_output=True, timeout=120)
+    check(r.returncode == 0, f"paths run exits 0 (is {r.returncode}; {r.stderr!r})")
+    reports = [json.loads(line) for line in r.stdout.decode().splitlines()]
+    check([(x["path"], x["outcome"]) for x in reports] == [(single, "saved"), (books[0], "saved"), (books[1], "saved")],
+          f"each path once, in the order given ({reports})")
+    for p in books:
+        e2e.check_tidy(p)
+    readable = os.path.join(tmp, "single-read.xlsm")  # openpyxl goes by the name
+    shutil.copyfile(single, readable)
+    e2e.check_tidy(readable)
+    check(state(tmp)[left] == before[left], "a workbook of a folder not named is untouched")
+
+    # A check over the same paths, as a hook runs it.
+    code, out, err = run(tool, "--check", single, *books)
+    check(code == 0, f"--check of tidied paths exits 0 (is {code}; {out!r}{err!r})")
+    code, out, err = run(tool, "--check", single, left)
+    check(code == 1 and left in out and single not in out, f"--check names the untidy one only ({code}; {out!r})")
+
+
 def main():
     tool, has_engine = os.path.abspath(sys.argv[1]), sys.argv[2] == "1"
     if not has_engine:
@@ -253,7 +295,7 @@ def main():
     e2e.mode = "state"
     with tempfile.TemporaryDirectory() as tmp:
         tmp = os.path.realpath(tmp)
-        for part in (check_mode, jobs, progress, files_from, recursive_and_links):
+        for part in (check_mode, jobs, progress, files_from, recursive_and_links, paths):
             folder = os.path.join(tmp, part.__name__)
             os.makedirs(folder)
             part(tool, folder)
