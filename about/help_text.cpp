@@ -32,7 +32,7 @@ const std::array<std::string_view, 39>& HelpTextLines() {
         QT_TRANSLATE_NOOP("about::HelpText", "    （プログラムはレジストリに書き込みません。設定はプログラムと同じフォルダ、書き込めないときは%APPDATA%\\tidybook、Linuxでは~/.config/tidybookに保存します）  "),  // 21
         "",  // 22
         QT_TRANSLATE_NOOP("about::HelpText", "３．その他"),  // 23
-        "    ",  // 24
+        QT_TRANSLATE_NOOP("about::HelpText", "    フォルダはファイルマネージャーのメニュー（「Tidybook で整える」、「送る」など）、アイコンへのドロップ、「tidybook フォルダ」でも指定できます（実行ボタンを押すまでは処理しません）。"),  // 24
         QT_TRANSLATE_NOOP("about::HelpText", "    寄付（アマゾン、楽天等のギフトポイントなど）歓迎します。"),  // 25
         "    ",  // 26
         QT_TRANSLATE_NOOP("about::HelpText", "４．使用条件"),  // 27

@@ -225,6 +225,10 @@
         <translation>3. Other</translation>
     </message>
     <message>
+        <source>    フォルダはファイルマネージャーのメニュー（「Tidybook で整える」、「送る」など）、アイコンへのドロップ、「tidybook フォルダ」でも指定できます（実行ボタンを押すまでは処理しません）。</source>
+        <translation>    A folder can also be given from the file manager&apos;s menu (&quot;Tidy with Tidybook&quot;, &quot;Send to&quot; and the like), by dropping it on the icon, or as &quot;tidybook FOLDER&quot; (nothing runs until the run button is pressed).</translation>
+    </message>
+    <message>
         <source>    寄付（アマゾン、楽天等のギフトポイントなど）歓迎します。</source>
         <translation>    Donations (gift points of online shops and the like) are welcome.</translation>
     </message>
