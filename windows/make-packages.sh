@@ -34,19 +34,23 @@ python3 "$here/installer_files.py" "$stage" --skip tidybook.exe >"$work/files.wx
 python3 "$(dirname "$here")/about/icon/make_icon.py" --ico "$work/tidybook.ico"
 (cd "$work" && wixl --arch x64 -D Version="$version" -D StageDir="$(realpath --relative-to="$work" "$stage")" \
    -o "$work/$name.msi" "$here/tidybook.wxs" "$work/files.wxs")
-# wixl writes neither the shortcut's resource columns nor an upgrade of the same
-# version: the shortcut's shown name and description come from tidybook.exe's
+# wixl writes neither the shortcuts' resource columns nor an upgrade of the same
+# version: the shortcuts' shown names and descriptions come from tidybook.exe's
 # string table in the user's language, and a rebuilt package of one version
 # replaces the installed one instead of being installed beside it.
 msibuild "$work/$name.msi" -q "UPDATE \`Shortcut\` SET \`DisplayResourceDLL\` = '[#TidybookExe]', \`DisplayResourceId\` = 101, \`DescriptionResourceDLL\` = '[#TidybookExe]', \`DescriptionResourceId\` = 102 WHERE \`Shortcut\` = 'StartMenuShortcut'"
+# The Send To entry's name is the same in every language: only its description.
+msibuild "$work/$name.msi" -q "UPDATE \`Shortcut\` SET \`DescriptionResourceDLL\` = '[#TidybookExe]', \`DescriptionResourceId\` = 102 WHERE \`Shortcut\` = 'SendToShortcut'"
 # Attributes is part of the Upgrade table's key: the row is written anew, with
 # VersionMaxInclusive (512) beside MigrateFeatures (1).
 upgrade_code=$(msiinfo export "$work/$name.msi" Property | awk -F '\t' '$1 == "UpgradeCode" { print $2 }' | tr -d '\r')
 msibuild "$work/$name.msi" -q "DELETE FROM \`Upgrade\` WHERE \`ActionProperty\` = 'WIX_UPGRADE_DETECTED'"
 msibuild "$work/$name.msi" -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`) VALUES ('$upgrade_code', '$version', 513, 'WIX_UPGRADE_DETECTED')"
-# msibuild reports no failed update: check both arrived.
-grep -q $'\t\\[#TidybookExe\\]\t101\t\\[#TidybookExe\\]\t102' <<<"$(msiinfo export "$work/$name.msi" Shortcut)" ||
-  { echo "make-packages.sh: the shortcut's resource columns were not written" >&2; exit 1; }
+# msibuild reports no failed update: check they arrived.
+shortcuts=$(msiinfo export "$work/$name.msi" Shortcut)
+grep -q $'^StartMenuShortcut\t.*\t\\[#TidybookExe\\]\t101\t\\[#TidybookExe\\]\t102' <<<"$shortcuts" &&
+  grep -q $'^SendToShortcut\t.*\t\t\t\\[#TidybookExe\\]\t102' <<<"$shortcuts" ||
+  { echo "make-packages.sh: the shortcuts' resource columns were not written" >&2; exit 1; }
 grep -q $'\t513\t.*WIX_UPGRADE_DETECTED' <<<"$(msiinfo export "$work/$name.msi" Upgrade)" ||
   { echo "make-packages.sh: the upgrade row was not changed" >&2; exit 1; }
 

@@ -10,6 +10,8 @@
       every member of ZIP lies in the one folder TOP/
   package_checks.py link-target LINK PATH
       the shortcut file LINK names PATH (Windows spelling, any case)
+  package_checks.py link-fields LINK
+      prints the shortcut's target path, arguments and working folder, one a line
 """
 import hashlib
 import os
@@ -73,6 +75,47 @@ def link_target(link, target):
     return [f"{link} does not name {target}"]
 
 
+def link_fields(link):
+    # The shell link format: a 76-byte header, the target's ID list, the
+    # LinkInfo (where the target's path is), then counted strings in flag order.
+    data = open(link, "rb").read()
+    u16 = lambda at: int.from_bytes(data[at:at + 2], "little")
+    u32 = lambda at: int.from_bytes(data[at:at + 4], "little")
+    if len(data) < 76 or u32(0) != 76:
+        return None
+    flags, pos = u32(20), 76
+    if flags & 0x1:
+        pos += 2 + u16(pos)
+    target = ""
+    if flags & 0x2:
+        header, info_flags = u32(pos + 4), u32(pos + 8)
+
+        def text(offset, wide):
+            start = pos + offset
+            if wide:
+                end = start
+                while data[end:end + 2] != b"\0\0":
+                    end += 2
+                return data[start:end].decode("utf-16-le")
+            return data[start:data.index(b"\0", start)].decode("latin-1")
+        if info_flags & 1:  # VolumeIDAndLocalBasePath
+            if header >= 0x24:
+                target = text(u32(pos + 0x1C), True) + text(u32(pos + 0x20), True)
+            else:
+                target = text(u32(pos + 0x10), False) + text(u32(pos + 0x18), False)
+        pos += u32(pos)
+    strings = {}
+    width = 2 if flags & 0x80 else 1
+    for bit, name in ((0x4, "name"), (0x8, "relative"), (0x10, "workdir"), (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = u16(pos)
+            raw = data[pos + 2:pos + 2 + count * width]
+            # Wine counts the string's terminating NUL too.
+            strings[name] = raw.decode("utf-16-le" if width == 2 else "latin-1").rstrip("\0")
+            pos += 2 + count * width
+    return [target, strings.get("arguments", ""), strings.get("workdir", "")]
+
+
 def main(argv):
     command, args = argv[1], argv[2:]
     if command == "same-tree":
@@ -84,6 +127,13 @@ def main(argv):
         faults = zip_top(args[0], args[1])
     elif command == "link-target":
         faults = link_target(args[0], args[1])
+    elif command == "link-fields":
+        fields = link_fields(args[0])
+        if fields is None:
+            faults = [f"{args[0]} is not a shortcut"]
+        else:
+            print("\n".join(fields))
+            faults = []
     else:
         sys.exit(f"unknown check {command}")
     for fault in faults:

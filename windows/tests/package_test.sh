@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows installer and the portable zip under Wine, in a fresh Japanese
 # prefix of their own: an older package, then the current one over it (one
-# uninstall entry, the current files, the shortcut), a downgrade refused, a
-# rebuild of the same version over it, the installed programs used (the batch
-# program on workbooks; the window, if the folder has the real one, opened and
-# closed, leaving its settings), the uninstall (only the settings stay), and
-# the zip unpacked and used.
+# uninstall entry, the current files, the shortcuts, Explorer's verb), a
+# downgrade refused, a rebuild of the same version over it, the installed
+# programs used (the batch program on workbooks; the window, if the folder has
+# the real one, opened and closed, leaving its settings, and started as
+# Explorer's verb and Send To start it), the uninstall (only the settings
+# stay), and the zip unpacked and used.
 # Usage: windows/tests/package_test.sh BUILD_DIR [STAGE]
 #   BUILD_DIR  a Windows build (windows/build.sh); the test works in BUILD_DIR/package-test
 #   STAGE      the program folder to pack (default: cmake --install --strip BUILD_DIR)
@@ -42,7 +43,7 @@ fi
 rm -rf "$work"
 mkdir -p "$work"
 # Helpers for Windows programs in an X display: start_display, wait_window,
-# close_window, start_windows_program, ended, stop_wine.
+# close_window, start_windows_program, ended, message_text, field_text, stop_wine.
 . "$tests/wine_display.sh"
 
 if [ -n "${2:-}" ]; then
@@ -95,12 +96,38 @@ step "Wine prefix ready"
 wine() { "$WINEDIR/wine64" "$@" </dev/null; }
 drive_c=$WINEPREFIX/drive_c
 installed=$drive_c/Program\ Files/Tidybook
+exe='C:\Program Files\Tidybook\tidybook.exe'
 shortcut=""  # in ProgramMenuFolder as the first install's log names it
+sendto=""    # in SendToFolder, likewise
+# Explorer's verb on a folder and on a folder's background, and the installer's
+# own mark of the Send To shortcut (per user): key|value (empty: the default
+# one)|data.
+registry=$(cat <<EOF
+HKLM\Software\Classes\Directory\shell\Tidybook|MUIVerb|@$exe,-103
+HKLM\Software\Classes\Directory\shell\Tidybook|Icon|$exe,0
+HKLM\Software\Classes\Directory\shell\Tidybook|MultiSelectModel|Single
+HKLM\Software\Classes\Directory\shell\Tidybook\command||"$exe" "%1"
+HKLM\Software\Classes\Directory\Background\shell\Tidybook|MUIVerb|@$exe,-103
+HKLM\Software\Classes\Directory\Background\shell\Tidybook|Icon|$exe,0
+HKLM\Software\Classes\Directory\Background\shell\Tidybook\command||"$exe" "%V"
+HKCU\Software\Tidybook|SendToShortcut|0x1
+EOF
+)
 msiexec() {  # log name, msiexec arguments...
   local log=$work/msiexec-$1.log
   shift
   wine msiexec "$@" /qn /l*v "$(winpath "$log.txt")" >"$log" 2>&1
 }
+# A value's data as reg query shows it; fails if the key or the value is not there.
+reg_value() {  # key, value (empty: the default one)
+  local shown
+  if [ -n "$2" ]; then shown=$(wine reg query "$1" /v "$2" 2>/dev/null); else shown=$(wine reg query "$1" /ve 2>/dev/null); fi ||
+    return 1
+  # "    NAME    TYPE    DATA", in the ANSI code page; the default value's name is Japanese here.
+  LC_ALL=C sed -nE 's/^    .*    REG_[A-Z_]+    (.*[^\r])\r?$/\1/p' <<<"$shown" | head -n 1
+}
+# The shortcut's target, arguments and working folder, separated by |.
+link_fields() { "$python" "$tests/package_checks.py" link-fields "$1" | paste -s -d '|'; }
 entries() {
   wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
     "$python" "$tests/package_checks.py" uninstall-entries Tidybook
@@ -115,23 +142,38 @@ expect_installed() {  # version, stage
   "$python" "$tests/package_checks.py" same-tree "$2" "$installed" ||
     fail "the installed folder after installing $1"
   [ -f "$shortcut" ] || fail "no Start menu shortcut after installing $1"
-  "$python" "$tests/package_checks.py" link-target "$shortcut" 'C:\Program Files\Tidybook\tidybook.exe' ||
-    fail "the shortcut's target"
+  "$python" "$tests/package_checks.py" link-target "$shortcut" "$exe" || fail "the shortcut's target"
+  # Send To starts the target with the chosen items after its arguments.
+  [ -f "$sendto" ] || fail "no Send To shortcut after installing $1"
+  [ "$(link_fields "$sendto")" = "$exe||C:\Program Files\Tidybook\\" ] ||
+    fail "the Send To shortcut's target, arguments, folder: $(link_fields "$sendto")"
+  local key name data
+  while IFS='|' read -r key name data; do
+    [ "$(reg_value "$key" "$name")" = "$data" ] ||
+      fail "after installing $1, $key [${name:-default}] is [$(reg_value "$key" "$name")], not [$data]"
+  done <<<"$registry"
 }
 
 msiexec older /i "$(winpath "$older_msi")" || fail "installing $older failed: $(tail -3 "$work/msiexec-older.log")"
 # Windows resolves ProgramMenuFolder of a per-machine install to the common
-# Start menu; Wine 8 to the user's. Wherever it is, the shortcut must be there,
-# and be the only one.
-programs=$(sed -nE 's/^Property\(S\): ProgramMenuFolder = (.*[^\r])\r?$/\1/p' "$work/msiexec-older.log.txt" | head -n 1)
-[ -n "$programs" ] || fail "no ProgramMenuFolder in the install's log"
-shortcut=$("$WINEDIR/wine64" winepath -u "$programs" 2>/dev/null)Tidybook.lnk
-[ "$(find "$drive_c" -iname '*.lnk' -ipath '*tidybook*' | wc -l)" -eq 1 ] ||
+# Start menu; Wine 8 to the user's. Windows has no SendTo folder for every
+# user: SendToFolder is the user's own. Wherever they are, the two shortcuts
+# must be there and be the only ones; both as find spells them (winepath goes
+# through dosdevices).
+folder_of() {
+  local folder
+  folder=$(sed -nE "s/^Property\(S\): $1 = (.*[^\r])\r?\$/\1/p" "$work/msiexec-older.log.txt" | head -n 1)
+  [ -n "$folder" ] || fail "no $1 in the install's log"
+  realpath -m "$("$WINEDIR/wine64" winepath -u "$folder" 2>/dev/null)"
+}
+shortcut=$(folder_of ProgramMenuFolder)/Tidybook.lnk
+sendto=$(folder_of SendToFolder)/Tidybook.lnk
+[ "$(find "$drive_c" -iname '*.lnk' -ipath '*tidybook*' | sort)" = "$(printf '%s\n' "$shortcut" "$sendto" | sort)" ] ||
   fail "shortcuts: $(find "$drive_c" -iname '*.lnk' -ipath '*tidybook*')"
 expect_installed "$older" "$work/older-stage"
 msiexec current /i "$(winpath "$current_msi")" || fail "installing $version over $older failed"
 expect_installed "$version" "$stage"
-step "$older, then $version over it: one entry, the current files, the shortcut"
+step "$older, then $version over it: one entry, the current files, the shortcuts, the verb"
 
 status=0
 msiexec downgrade /i "$(winpath "$older_msi")" || status=$?
@@ -187,6 +229,52 @@ if [ $with_window = yes ]; then
   [ -s "$installed/tidybook.INI" ] || fail "tidybook.exe wrote no settings beside itself"
   settings=(tidybook.INI)
   step "the installed tidybook.exe: its shortcut's names, its window, its settings"
+
+  # Explorer's verb named through the program's string table, as its value says.
+  verb=$(reg_value 'HKLM\Software\Classes\Directory\shell\Tidybook' MUIVerb)
+  names=$(wine "$work/indirect_string.exe" "$verb" 2>/dev/null | tr -d '\r') || fail "the verb's name is not in tidybook.exe"
+  [ "$names" = "Tidybook で整える" ] || fail "the verb's name on a Japanese system: $names"
+  names=$(LANG=en_US.UTF-8 wine "$work/indirect_string.exe" "$verb" 2>/dev/null | tr -d '\r') ||
+    fail "the verb's name on an English system"
+  [ "$names" = "Tidy with Tidybook" ] || fail "the verb's name on an English system: $names"
+
+  # The command lines Explorer runs: each verb's with its folder for %1 or %V,
+  # Send To's shortcut with two workbooks of that folder after it. Each window
+  # shows that folder as its target and saves nothing. A space and Japanese in
+  # the folder's name: the lines must quote it and carry it whole.
+  x86_64-w64-mingw32-gcc -municode -O2 -o "$work/start_command.exe" "$tests/start_command.c"
+  books=$drive_c/books\ 整える
+  folder='C:\books 整える'
+  "$python" "$root/app/tests/make_workbooks.py" "$books" "$work/books-verb.json"
+  cp -a "$books" "$work/books-verb-before"
+  starts_on_folder() {  # what, command line
+    local window box shown
+    # Not the folder the last window's settings remember.
+    rm -f "$installed/tidybook.INI"
+    start_windows_program "$work/window-$1.log" "$work/start_command.exe" "$2"
+    window=$(wait_window 'tidybook\.exe' 600) || fail "$1: no window for [$2]: $(tail -5 "$work/window-$1.log")"
+    sleep 1  # first paint, and the folder's list read
+    box=$(wait_window tidybook 10 "$window") && fail "$1: [$2] gave a message: $(message_text "$box")"
+    # The folder box, in the window's client area below the menu bar (774 x 591).
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    shown=$(field_text "$window" 380 $((HEIGHT - 591 + 49)))
+    close_window "$window"
+    ended || fail "$1: tidybook.exe did not end after its window was closed"
+    [ "$exit_status" = 0 ] || fail "$1: tidybook.exe ended with $exit_status: $(tail -5 "$work/window-$1.log")"
+    [ "$shown" = "$folder" ] || fail "$1: [$2] shows [$shown] in the folder box, not $folder"
+  }
+  lines=()
+  while IFS='|' read -r key name data; do
+    if [[ $key == *'\command' ]]; then lines+=("${data//%[1V]/"$folder"}"); fi
+  done <<<"$registry"
+  [ ${#lines[@]} = 2 ] || fail "not two verbs' commands: ${lines[*]}"
+  starts_on_folder verb "${lines[0]}"
+  starts_on_folder background "${lines[1]}"
+  IFS='|' read -r target arguments _ <<<"$(link_fields "$sendto")"
+  starts_on_folder sendto "\"$target\"${arguments:+ $arguments} \"$folder\\A.xlsx\" \"$folder\\予定表.xlsx\""
+  "$python" "$tests/package_checks.py" same-tree "$work/books-verb-before" "$books" ||
+    fail "a window started on a folder changed its workbooks"
+  step "Explorer's verb (its name in Japanese and English) on a folder and its background, and Send To: the folder taken, nothing saved"
 else
   step "the window not checked: $stage has no real tidybook.exe"
 fi
@@ -194,13 +282,16 @@ fi
 msiexec uninstall /x "$(winpath "$rebuilt_msi")" || fail "uninstalling failed: $(tail -3 "$work/msiexec-uninstall.log")"
 [ -z "$(entries)" ] || fail "uninstall entries after the uninstall: $(entries)"
 [ -z "$(find "$drive_c" -iname '*.lnk' -ipath '*tidybook*')" ] || fail "a shortcut is still there after the uninstall"
+while IFS='|' read -r key _; do
+  ! wine reg query "$key" >/dev/null 2>&1 || fail "$key is still there after the uninstall"
+done <<<"$registry"
 if [ ${#settings[@]} -gt 0 ]; then
   left=$(cd "$installed" && find . -mindepth 1 | sort | tr '\n' ' ')
   [ "$left" = "./tidybook.INI " ] || fail "left in the installed folder: $left (only the settings should be)"
 else
   [ ! -e "$installed" ] || [ -z "$(ls -A "$installed")" ] || fail "left in the installed folder: $(ls -A "$installed")"
 fi
-step "uninstalled: no entry, no shortcut, only the user's settings left"
+step "uninstalled: no entry, no shortcut, no verb, only the user's settings left"
 
 # The zip: one folder, the whole program folder and the note; the batch
 # program run from where it was unpacked.
