@@ -1,11 +1,12 @@
 // Start-up: the application, the main window, the help window, the about
 // box, then the event loop until the main window closes.
-#include <QFileInfo>
+#include <QDir>
 #include <QStringList>
 #include <memory>
 
 #include "app/application.h"
 #include "app/frmmain.h"
+#include "app/start_paths.h"
 #include "automation/registry.h"
 #include "language/language.h"
 #include "servers/excel_server.h"
@@ -37,8 +38,13 @@ int main(int argc, char** argv) {
     // Paths given at start, taken from the folder the program was started in:
     // the main window's creation changes into the listed folder. Qt has taken
     // its own options out.
-    QStringList startPaths;
-    for (const QString& argument : application.arguments().mid(1)) startPaths << QFileInfo(argument).absoluteFilePath();
+#ifdef _WIN32
+    constexpr bool windowsCommandLine = true;
+#else
+    constexpr bool windowsCommandLine = false;
+#endif
+    const QStringList startPaths =
+        app::StartPaths(application.arguments().mid(1), QDir::currentPath(), windowsCommandLine);
 
     app::TfrmMain frmMain(application.Dialogs(), registry, application.applicationFilePath().toStdString());
     application.Guard([&] { frmMain.FormCreate(&frmMain); });

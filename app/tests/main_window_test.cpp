@@ -15,6 +15,7 @@
 
 #include "app/application.h"
 #include "app/centring.h"
+#include "app/start_paths.h"
 #include "normalise/messages.h"
 #include "platform/app_title.h"
 #include "platform/error.h"
@@ -702,6 +703,25 @@ void MainWindowTest::startPaths() {
                            .toStdString());
     QCOMPARE(f.dialogs.messages, said);
     QVERIFY(report.errors.empty());
+}
+
+void MainWindowTest::startArguments_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("windowsPath");  // the argument on a Windows command line
+    QTest::newRow("a drive's root as it arrives") << "C:\"" << "C:\\";
+    QTest::newRow("a folder with its delimiter") << "D:\\売上 books\"" << "D:\\売上 books\\";
+    QTest::newRow("a folder without") << "D:\\books" << "D:\\books";
+    QTest::newRow("a quote inside stays") << "a\"b" << "a\"b";
+}
+
+void MainWindowTest::startArguments() {
+    QFETCH(QString, argument);
+    QFETCH(QString, windowsPath);
+    QCOMPARE(app::WindowsArgumentPath(argument), windowsPath);
+    // Elsewhere an argument is a path as it stands, taken from the start folder.
+    const QString start = QDir::tempPath();
+    QCOMPARE(app::StartPaths({"books", "/data/売上", "sub/a.xlsx"}, start, false),
+             (QStringList{start + "/books", "/data/売上", start + "/sub/a.xlsx"}));
 }
 
 // ---------------------------------------------------------------- closing and failures

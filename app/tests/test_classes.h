@@ -41,6 +41,8 @@ private slots:
     void dropOnTheWindow();
     void startPaths_data();
     void startPaths();
+    void startArguments_data();
+    void startArguments();
 
     void closePaths_data();
     void closePaths();

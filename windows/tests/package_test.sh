@@ -247,8 +247,8 @@ if [ $with_window = yes ]; then
   folder='C:\books 整える'
   "$python" "$root/app/tests/make_workbooks.py" "$books" "$work/books-verb.json"
   cp -a "$books" "$work/books-verb-before"
-  starts_on_folder() {  # what, command line
-    local window box shown
+  starts_on_folder() {  # what, command line[, the folder it names]
+    local window box shown expected=${3:-$folder}
     # Not the folder the last window's settings remember.
     rm -f "$installed/tidybook.INI"
     start_windows_program "$work/window-$1.log" "$work/start_command.exe" "$2"
@@ -261,7 +261,7 @@ if [ $with_window = yes ]; then
     close_window "$window"
     ended || fail "$1: tidybook.exe did not end after its window was closed"
     [ "$exit_status" = 0 ] || fail "$1: tidybook.exe ended with $exit_status: $(tail -5 "$work/window-$1.log")"
-    [ "$shown" = "$folder" ] || fail "$1: [$2] shows [$shown] in the folder box, not $folder"
+    [ "$shown" = "$expected" ] || fail "$1: [$2] shows [$shown] in the folder box, not $expected"
   }
   lines=()
   while IFS='|' read -r key name data; do
@@ -270,6 +270,9 @@ if [ $with_window = yes ]; then
   [ ${#lines[@]} = 2 ] || fail "not two verbs' commands: ${lines[*]}"
   starts_on_folder verb "${lines[0]}"
   starts_on_folder background "${lines[1]}"
+  # A drive's root: Explorer's "C:\" ends in a backslash that escapes the
+  # command line's closing quote.
+  starts_on_folder root "${lines[1]//"$folder"/C:\\}" 'C:\'
   IFS='|' read -r target arguments _ <<<"$(link_fields "$sendto")"
   starts_on_folder sendto "\"$target\"${arguments:+ $arguments} \"$folder\\A.xlsx\" \"$folder\\予定表.xlsx\""
   "$python" "$tests/package_checks.py" same-tree "$work/books-verb-before" "$books" ||
