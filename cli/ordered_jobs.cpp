@@ -1,44 +1,65 @@
 #include "cli/ordered_jobs.h"
 
 #include <condition_variable>
-#include <algorithm>
+#include <deque>
 #include <exception>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
 namespace cli {
 
-std::size_t RunInOrder(std::size_t count, unsigned jobs, const std::function<WorkbookResult(std::size_t)>& work,
+std::size_t RunInOrder(const std::function<std::optional<std::string>()>& next, unsigned jobs,
+                       const std::function<WorkbookResult(const std::string&)>& work,
                        const std::function<bool(const WorkbookResult&)>& stops,
                        const std::function<void(std::size_t, const WorkbookResult&)>& done) {
     if (jobs <= 1) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const WorkbookResult result = work(i);
+        for (std::size_t i = 0;; ++i) {
+            const std::optional<std::string> path = next();
+            if (!path) return i;
+            const WorkbookResult result = work(*path);
             done(i, result);
             if (stops(result)) return i + 1;
         }
-        return count;
     }
 
+    const std::size_t window = 4 * static_cast<std::size_t>(jobs);
     std::mutex mutex;
-    std::condition_variable ready;
-    std::vector<std::optional<WorkbookResult>> results(count);
-    std::size_t next = 0;
-    bool stopped = false;
+    std::condition_variable ready;  // a result is in, or nothing more will be started
+    std::condition_variable space;  // a result was handed back
+    std::deque<std::optional<WorkbookResult>> pending;  // from `handed` on, in order
+    std::size_t started = 0, handed = 0;
+    bool stopped = false, ended = false;
+    std::exception_ptr failure;
 
     const auto worker = [&] {
         for (;;) {
             std::size_t i;
+            std::string path;
             {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (stopped || next >= count) return;
-                i = next++;
+                std::unique_lock<std::mutex> lock(mutex);
+                space.wait(lock, [&] { return stopped || ended || started - handed < window; });
+                if (stopped || ended) return;
+                std::optional<std::string> taken;
+                try {
+                    taken = next();
+                } catch (...) {
+                    failure = std::current_exception();
+                    stopped = true;
+                }
+                if (!taken) {
+                    ended = true;
+                    ready.notify_all();
+                    space.notify_all();
+                    return;
+                }
+                i = started++;
+                pending.emplace_back();
+                path = std::move(*taken);
             }
             WorkbookResult result;
             try {
-                result = work(i);
+                result = work(path);
             } catch (const std::exception& e) {
                 result.outcome = Outcome::Failed;
                 result.error = e.what();
@@ -46,31 +67,52 @@ std::size_t RunInOrder(std::size_t count, unsigned jobs, const std::function<Wor
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (result.outcome == Outcome::Failed || stops(result)) stopped = true;
-                results[i] = std::move(result);
+                pending[i - handed] = std::move(result);
             }
             ready.notify_all();
+            // Others may be waiting for room that a stop will never give.
+            space.notify_all();
         }
     };
 
-    std::size_t handed = 0;
     {
         std::vector<std::jthread> threads;  // joined on every way out
-        const auto n = static_cast<unsigned>(std::min<std::size_t>(jobs, count));
-        for (unsigned t = 0; t < n; ++t) threads.emplace_back(worker);
-        while (handed < count) {
-            WorkbookResult result;
+        for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
+        // A failure in done() lets the threads finish what they hold and end,
+        // rather than wait for room that would never come.
+        const auto stopAll = [&] {
             {
-                std::unique_lock<std::mutex> lock(mutex);
-                // The next in order is handed back once it is finished; once
-                // the run has stopped, one never started ends it.
-                ready.wait(lock, [&] { return results[handed].has_value() || (stopped && handed >= next); });
-                if (!results[handed]) break;
-                result = std::move(*results[handed]);
+                std::lock_guard<std::mutex> lock(mutex);
+                stopped = true;
             }
-            done(handed, result);
-            ++handed;
+            space.notify_all();
+        };
+        try {
+            for (;;) {
+                WorkbookResult result;
+                std::size_t index;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    // The next in order is handed back once it is finished; once
+                    // nothing more will be started, the end of what was started ends it.
+                    ready.wait(lock, [&] {
+                        return (!pending.empty() && pending.front().has_value()) ||
+                               ((stopped || ended) && handed == started);
+                    });
+                    if (pending.empty() || !pending.front()) break;
+                    result = std::move(*pending.front());
+                    pending.pop_front();
+                    index = handed++;
+                }
+                space.notify_all();
+                done(index, result);
+            }
+        } catch (...) {
+            stopAll();
+            throw;
         }
     }
+    if (failure) std::rethrow_exception(failure);
     return handed;
 }
 

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -20,18 +22,37 @@ namespace cli {
 
 namespace {
 
-std::vector<std::string> Workbooks(const Arguments& a, std::istream& in) {
+std::unique_ptr<WorkbookSource> Workbooks(const Arguments& a, std::istream& in) {
     if (a.filesFrom.empty()) return PathWorkbooks(a.paths, a.recursive);
     if (a.filesFrom == "-") return ListedWorkbooks(in, a.nulSeparated);
-    std::ifstream file(platform::PathFromUtf8(a.filesFrom), std::ios::binary);
-    if (!file) throw platform::Error("ブックの一覧 '" + a.filesFrom + "' を開けません");
-    return ListedWorkbooks(file, a.nulSeparated);
+    return ListedWorkbooksFile(a.filesFrom, a.nulSeparated);
 }
 
-// "[3/120] path" on one terminal line, rewritten in place and cleared at the end.
+// How many workbooks a run has, for its progress: counted by a walk of its
+// own, which holds no more than the run's. Unknown for standard input, which
+// cannot be read twice, and where the walk fails (the run reports that).
+std::optional<std::size_t> CountWorkbooks(const Arguments& a) {
+    if (a.filesFrom == "-") return std::nullopt;
+    try {
+        std::istringstream none;
+        const std::unique_ptr<WorkbookSource> source = Workbooks(a, none);
+        std::size_t count = 0;
+        while (source->Next()) ++count;
+        return count;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The summary names this many of the workbooks not started; --json has all.
+constexpr std::size_t kNotStartedShown = 10;
+
+// "[3/120] path" on one terminal line, rewritten in place and cleared at the
+// end; "[3] path" while the total is not known.
 class ProgressLine {
 public:
-    ProgressLine(std::ostream& err, bool shown, std::size_t total) : err_(err), shown_(shown), total_(total) {}
+    ProgressLine(std::ostream& err, bool shown, std::optional<std::size_t> total)
+        : err_(err), shown_(shown), total_(total) {}
     ~ProgressLine() {
         if (shown_ && written_) err_ << "\r\x1b[K" << std::flush;
     }
@@ -39,7 +60,9 @@ public:
     ProgressLine& operator=(const ProgressLine&) = delete;
     void Show(std::size_t done, const std::string& path) {
         if (!shown_) return;
-        err_ << "\r\x1b[K[" << done << "/" << total_ << "] " << platform::ExtractFileName(path) << std::flush;
+        err_ << "\r\x1b[K[" << done;
+        if (total_) err_ << "/" << *total_;
+        err_ << "] " << platform::ExtractFileName(path) << std::flush;
         written_ = true;
     }
     void Clear() {
@@ -50,7 +73,7 @@ public:
 private:
     std::ostream& err_;
     bool shown_;
-    std::size_t total_;
+    std::optional<std::size_t> total_;
     bool written_ = false;
 };
 
@@ -71,81 +94,116 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
               << "\n";
         return kBadUsage;
     }
-    std::vector<std::string> paths;
+    std::unique_ptr<WorkbookSource> source;
     try {
-        paths = Workbooks(a, s.in);
+        source = Workbooks(a, s.in);
     } catch (const std::exception& e) {
         s.err << platform::ErrorReportText(language::Translate(s.language, e.what())) << "\n";
         return kBadUsage;
     }
+    const auto report = [&](const WorkbookResult& r) {
+        const bool failure = r.outcome == Outcome::Failed || r.outcome == Outcome::CannotOpen;
+        if (a.json) s.out << JsonReport(r, s.language);
+        else (failure ? s.err : s.out) << HumanReport(r, s.language);
+        s.out.flush();
+    };
 
     // A run that saves uses Excel where it serves; its changes are then not known.
     const automation::Registry* saver = !a.check && excelServes ? &servers : nullptr;
-    std::vector<WorkbookResult> results(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) results[i].path = paths[i];
-    ProgressLine progress(s.err, s.progress, paths.size());
+    ProgressLine progress(s.err, s.progress, s.progress ? CountWorkbooks(a) : std::nullopt);
 
-    const std::size_t started = RunInOrder(
-        paths.size(), a.check || !excelServes ? JobCount(a.jobs) : 1,
-        [&](std::size_t i) { return ProcessWorkbook(paths[i], a.options, a.check, saver); },
-        // A check reads on past a workbook it cannot open; a run that saves
-        // stops as the batch run does.
-        [&](const WorkbookResult& r) { return r.outcome == Outcome::Failed; },
-        [&](std::size_t i, const WorkbookResult& r) {
-            results[i] = r;
-            results[i].path = paths[i];
-            progress.Clear();
-            const bool failure = r.outcome == Outcome::Failed || r.outcome == Outcome::CannotOpen;
-            if (a.json) s.out << JsonReport(results[i], s.language);
-            else (failure ? s.err : s.out) << HumanReport(results[i], s.language);
-            s.out.flush();
-            progress.Show(i + 1, paths[i]);
-        });
+    // Counts of every outcome; names only of what needs the user's attention.
+    std::size_t checked = 0, saved = 0, untidy = 0, unreadable = 0;
+    normalise::UnsavedWorkbooks unsaved;
+    bool failed = false;
+    std::string unreadableList;  // why the listing ended early
+    try {
+        RunInOrder(
+            [&] { return source->Next(); }, a.check || !excelServes ? JobCount(a.jobs) : 1,
+            [&](const std::string& path) {
+                WorkbookResult r = ProcessWorkbook(path, a.options, a.check, saver);
+                r.path = path;
+                return r;
+            },
+            // A check reads on past a workbook it cannot open; a run that saves
+            // stops as the batch run does.
+            [&](const WorkbookResult& r) { return r.outcome == Outcome::Failed; },
+            [&](std::size_t i, const WorkbookResult& r) {
+                progress.Clear();
+                report(r);
+                ++checked;
+                switch (r.outcome) {
+                    case Outcome::Saved: ++saved; break;
+                    case Outcome::NotSaved: unsaved.Add({r.path, r.error}); break;
+                    case Outcome::Failed: failed = true; break;
+                    case Outcome::Untidy: ++untidy; break;
+                    case Outcome::CannotOpen: ++unreadable; break;
+                    default: break;
+                }
+                progress.Show(i + 1, r.path);
+            });
+    } catch (const std::exception& e) {
+        unreadableList = e.what();
+    }
     progress.Clear();
     // The renames of the run reach the disk together, as in the batch run.
     platform::FlushReplacedFolders();
 
-    std::size_t untidy = 0, unreadable = 0;
-    std::vector<std::string> saved, notStarted;
-    std::vector<normalise::UnsavedWorkbook> unsaved;
-    bool failed = false;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const WorkbookResult& r = results[i];
-        if (i >= started) {
-            notStarted.push_back(r.path);
-            if (a.json) s.out << JsonReport(r, s.language);
-            continue;
+    // After a failure the rest is listed, not started: counted, the first
+    // few named, and each one reported in --json.
+    std::size_t notStarted = 0;
+    std::vector<std::string> notStartedShown;
+    if (failed && unreadableList.empty()) {
+        try {
+            while (std::optional<std::string> path = source->Next()) {
+                ++notStarted;
+                if (notStartedShown.size() < kNotStartedShown) notStartedShown.push_back(*path);
+                if (a.json) {
+                    WorkbookResult r;
+                    r.path = *path;
+                    s.out << JsonReport(r, s.language);
+                }
+            }
+        } catch (const std::exception& e) {
+            unreadableList = e.what();
         }
-        switch (r.outcome) {
-            case Outcome::Saved: saved.push_back(r.path); break;
-            case Outcome::NotSaved: unsaved.push_back({r.path, r.error}); break;
-            case Outcome::Failed: failed = true; break;
-            case Outcome::Untidy: ++untidy; break;
-            case Outcome::CannotOpen: ++unreadable; break;
-            default: break;
-        }
+        s.out.flush();
     }
+
     std::ostream& summary = a.json ? s.err : s.out;
     using language::Format;
     const auto count = [](std::size_t n) { return std::to_string(n); };
+    if (!unreadableList.empty())
+        s.err << platform::ErrorReportText(language::Translate(s.language, unreadableList)) << "\n";
     if (a.check) {
         summary << Format(s.language, "%1 件のブックを確認しました: 指定の状態でないブック %2 件、開けないブック %3 件",
-                          {count(paths.size()), count(untidy), count(unreadable)})
+                          {count(checked), count(untidy), count(unreadable)})
                 << "\n";
-        return unreadable > 0 ? kBadUsage : untidy > 0 ? kFailed : kSuccess;
+        return unreadable > 0 || !unreadableList.empty() ? kBadUsage : untidy > 0 ? kFailed : kSuccess;
     }
     if (failed) {
         summary << Format(s.language, "失敗したブックがあるため、以降のブックは開始しませんでした。", {}) << "\n";
-        summary << Format(s.language, "保存したブック (%1 件):", {count(saved.size())}) << "\n";
-        for (const std::string& p : saved) summary << "  " << p << "\n";
+        summary << Format(s.language, "保存したブック: %1 件", {count(saved)}) << "\n";
         if (!unsaved.empty()) {
-            summary << Format(s.language, "保存できなかったブック (%1 件):", {count(unsaved.size())}) << "\n";
-            for (const normalise::UnsavedWorkbook& w : unsaved)
+            summary << Format(s.language, "保存できなかったブック (%1 件):", {count(unsaved.count)}) << "\n";
+            for (const normalise::UnsavedWorkbook& w : unsaved.shown)
                 summary << "  " << w.name << ": " << language::Translate(s.language, w.reason) << "\n";
+            if (unsaved.count > unsaved.shown.size())
+                summary << "  " << Format(s.language, "ほか %1 件", {count(unsaved.count - unsaved.shown.size())}) << "\n";
         }
-        summary << Format(s.language, "開始しなかったブック (%1 件):", {count(notStarted.size())}) << "\n";
-        for (const std::string& p : notStarted) summary << "  " << p << "\n";
+        summary << Format(s.language, "開始しなかったブック (%1 件):", {count(notStarted)}) << "\n";
+        for (const std::string& p : notStartedShown) summary << "  " << p << "\n";
+        if (notStarted > notStartedShown.size())
+            summary << "  "
+                    << Format(s.language, "ほか %1 件 (すべては --json で表示できます)",
+                              {count(notStarted - notStartedShown.size())})
+                    << "\n";
         return kFailed;
+    }
+    if (!unreadableList.empty()) {
+        summary << Format(s.language, "フォルダを読めないため、以降のブックは開始しませんでした。", {}) << "\n";
+        summary << Format(s.language, "保存したブック: %1 件", {count(saved)}) << "\n";
+        return kBadUsage;
     }
     summary << language::Translate(s.language, normalise::CompletionMessage(unsaved)) << "\n";
     return unsaved.empty() ? kSuccess : kFailed;

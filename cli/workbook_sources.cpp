@@ -1,38 +1,32 @@
 #include "cli/workbook_sources.h"
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <system_error>
 
 #include "cli/arguments.h"
+#include "listing/folder_access.h"
+#include "listing/folder_walk.h"
+#include "listing/owner_file.h"
 #include "listing/path_text.h"
 #include "listing/wildcard.h"
-#include "platform/text.h"
-
-#include "listing/file_list.h"
-#include "listing/folder_access.h"
-#include "listing/owner_file.h"
-#include "listing/subfolders.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/text.h"
+
+namespace fs = std::filesystem;
 
 namespace cli {
 
 namespace {
 
-void AddListed(const listing::FileList& list, std::vector<std::string>& paths) {
-    for (const std::string& item : list.Items()) paths.push_back(platform::JoinPath(list.Directory(), item));
-}
-
-void AddSubfolders(listing::FileList& list, std::vector<std::string>& paths) {
-    const std::string folder = list.Directory();
-    for (const std::string& name : listing::Subfolders(folder)) {
-        // The trailing delimiter makes the whole text a folder, even where
-        // its name holds "*" or "?"; the list's mask stays.
-        list.ApplyFilePath(platform::JoinPath(folder, name) + platform::PathDelim);
-        AddListed(list, paths);
-        AddSubfolders(list, paths);
-    }
+std::string Comparable(std::string path) {
+#ifdef _WIN32
+    return platform::ToLower(path);
+#else
+    return path;
+#endif
 }
 
 // What tells two paths to one directory entry apart: the folder with its
@@ -40,84 +34,178 @@ void AddSubfolders(listing::FileList& list, std::vector<std::string>& paths) {
 // workbook of its own folder). Letter case counts only where the system
 // makes it count.
 std::string EntryKey(const std::string& path) {
-    const std::filesystem::path p = platform::PathFromUtf8(path);
+    const fs::path p = platform::PathFromUtf8(path);
     std::error_code ec;
-    std::filesystem::path folder = std::filesystem::weakly_canonical(p.parent_path(), ec);
+    fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
     if (ec) folder = p.parent_path();
-    const std::string key = platform::Utf8FromPath(folder / p.filename());
-#ifdef _WIN32
-    return platform::ToLower(key);
-#else
-    return key;
-#endif
+    return Comparable(platform::Utf8FromPath(folder / p.filename()));
 }
 
 bool IsMaskInFolder(const std::string& path) {
     const listing::PathText text = listing::SplitPathText(path);
     if (!listing::HasWildcard(text.last)) return false;
     std::error_code ec;
-    return std::filesystem::is_directory(platform::PathFromUtf8(text.folder.empty() ? "." : text.folder), ec);
+    return fs::is_directory(platform::PathFromUtf8(text.folder.empty() ? "." : text.folder), ec);
 }
+
+// One path of the command line, made absolute, and the folder whose tree it
+// may list: the folder itself, a mask's folder, or a file's folder.
+struct NamedPath {
+    std::string absolute;
+    bool file = false;
+    std::string root;  // links resolved, comparable, with a trailing delimiter
+};
+
+NamedPath Named(const std::string& path) {
+    NamedPath named;
+    named.absolute = platform::Utf8FromPath(fs::absolute(platform::PathFromUtf8(path)));
+    named.file = listing::IsExistingFile(named.absolute);
+    const fs::path p = platform::PathFromUtf8(named.absolute);
+    const bool mask = !named.file && listing::HasWildcard(listing::SplitPathText(named.absolute).last);
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(named.file || mask ? p.parent_path() : p, ec);
+    if (ec) root = p;
+    named.root = Comparable(platform::Utf8FromPath(root));
+    if (named.root.empty() || !platform::IsPathDelimiter(named.root.back())) named.root += platform::PathDelim;
+    return named;
+}
+
+bool Within(const std::string& root, const std::string& folder) { return folder.starts_with(root); }
+
+// Whether two paths can give a workbook in common: the same folder, or with
+// subfolders one inside the other.
+bool MayMeet(const NamedPath& a, const NamedPath& b, bool recursive) {
+    if (a.root == b.root) return true;
+    if (!recursive) return false;
+    return (!a.file && Within(a.root, b.root)) || (!b.file && Within(b.root, a.root));
+}
+
+class PathSource : public WorkbookSource {
+public:
+    PathSource(const std::vector<std::string>& paths, bool recursive) : recursive_(recursive) {
+        CheckPaths(paths);
+        // Listing a folder changes into it, so every path is made absolute first.
+        for (const std::string& path : paths) paths_.push_back(Named(path));
+        // Only what a later path may give again needs remembering: a run over
+        // separate folders holds nothing per workbook.
+        remembered_.resize(paths_.size());
+        for (std::size_t i = 0; i < paths_.size(); ++i)
+            for (std::size_t j = i + 1; j < paths_.size() && !remembered_[i]; ++j)
+                remembered_[i] = MayMeet(paths_[i], paths_[j], recursive_);
+    }
+
+    std::optional<std::string> Next() override {
+        for (;;) {
+            std::optional<std::string> path = NextNamed();
+            if (!path) return std::nullopt;
+            if (paths_.size() == 1) return path;
+            std::string key = EntryKey(*path);
+            if (seen_.count(key)) continue;
+            if (remembered_[from_]) seen_.insert(std::move(key));
+            return path;
+        }
+    }
+
+private:
+    // The next workbook of the paths in turn, repeats included; from_ is
+    // the index of the path that gave it.
+    std::optional<std::string> NextNamed() {
+        for (;;) {
+            if (walk_) {
+                if (std::optional<std::string> path = walk_->Next()) {
+                    from_ = current_;
+                    return path;
+                }
+                walk_.reset();
+                ++current_;
+                continue;
+            }
+            if (current_ >= paths_.size()) return std::nullopt;
+            const NamedPath& named = paths_[current_];
+            if (!named.file) {
+                walk_.emplace(named.absolute, recursive_);
+                continue;
+            }
+            from_ = current_++;
+            const fs::path file = platform::PathFromUtf8(named.absolute).lexically_normal();
+            if (listing::IsOwnerFileName(platform::Utf8FromPath(file.filename()))) continue;
+            return platform::Utf8FromPath(file);
+        }
+    }
+
+    bool recursive_;
+    std::vector<NamedPath> paths_;
+    std::vector<bool> remembered_;  // per path: a later one may give its workbooks again
+    std::size_t current_ = 0;
+    std::size_t from_ = 0;
+    std::optional<listing::FolderWalk> walk_;
+    std::set<std::string> seen_;
+};
+
+class ListSource : public WorkbookSource {
+public:
+    ListSource(std::istream& in, bool nulSeparated) : in_(in), nulSeparated_(nulSeparated) {}
+
+    std::optional<std::string> Next() override {
+        std::string name;
+        while (std::getline(in_, name, nulSeparated_ ? '\0' : '\n')) {
+            if (!nulSeparated_ && !name.empty() && name.back() == '\r') name.pop_back();
+            if (name.empty()) continue;
+            const fs::path path = platform::PathFromUtf8(name);
+            if (listing::IsOwnerFileName(platform::Utf8FromPath(path.filename()))) continue;
+            return platform::Utf8FromPath(fs::absolute(path));
+        }
+        if (in_.bad()) throw platform::Error("ブックの一覧を読み取れません");
+        return std::nullopt;
+    }
+
+private:
+    std::istream& in_;
+    bool nulSeparated_;
+};
+
+// A list file and its reader, which reads it as it goes.
+class ListFileSource : public WorkbookSource {
+public:
+    ListFileSource(const std::string& path, bool nulSeparated)
+        : file_(platform::PathFromUtf8(path), std::ios::binary) {
+        if (!file_) throw platform::Error("ブックの一覧 '" + path + "' を開けません");
+        reader_ = std::make_unique<ListSource>(file_, nulSeparated);
+    }
+    std::optional<std::string> Next() override { return reader_->Next(); }
+
+private:
+    std::ifstream file_;
+    std::unique_ptr<ListSource> reader_;
+};
 
 }  // namespace
 
 void CheckPaths(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         std::error_code ec;
-        const std::filesystem::file_status status = std::filesystem::status(platform::PathFromUtf8(path), ec);
-        if (std::filesystem::is_directory(status) || std::filesystem::is_regular_file(status)) continue;
-        if (std::filesystem::exists(status)) throw UsageError("'" + path + "' はフォルダでもブックでもありません");
+        const fs::file_status status = fs::status(platform::PathFromUtf8(path), ec);
+        if (fs::is_directory(status) || fs::is_regular_file(status)) continue;
+        if (fs::exists(status)) throw UsageError("'" + path + "' はフォルダでもブックでもありません");
         if (!IsMaskInFolder(path)) throw UsageError("'" + path + "' が見つかりません");
     }
 }
 
-std::vector<std::string> PathWorkbooks(const std::vector<std::string>& paths, bool recursive) {
-    CheckPaths(paths);
-    // Listing a folder changes into it, so every path is made absolute first.
-    std::vector<std::string> absolute;
-    for (const std::string& path : paths)
-        absolute.push_back(platform::Utf8FromPath(std::filesystem::absolute(platform::PathFromUtf8(path))));
-
-    std::vector<std::string> workbooks;
-    std::set<std::string> seen;
-    const auto add = [&](const std::string& path) {
-        // One path lists each entry once; only several can meet.
-        if (paths.size() == 1 || seen.insert(EntryKey(path)).second) workbooks.push_back(path);
-    };
-    for (const std::string& path : absolute) {
-        if (listing::IsExistingFile(path)) {
-            const std::filesystem::path file = platform::PathFromUtf8(path).lexically_normal();
-            if (!listing::IsOwnerFileName(platform::Utf8FromPath(file.filename()))) add(platform::Utf8FromPath(file));
-            continue;
-        }
-        for (const std::string& workbook : FolderWorkbooks(path, recursive)) add(workbook);
-    }
-    return workbooks;
+std::unique_ptr<WorkbookSource> PathWorkbooks(const std::vector<std::string>& paths, bool recursive) {
+    return std::make_unique<PathSource>(paths, recursive);
 }
 
-std::vector<std::string> FolderWorkbooks(const std::string& folder, bool recursive) {
-    // The window would list a file's whole folder and run over all of it;
-    // on a command line that would touch far more than was named.
-    if (listing::IsExistingFile(folder)) throw platform::Error("'" + folder + "' はフォルダではありません");
-    listing::FileList list{listing::FileList::Unread{}};
-    list.ApplyFilePath(folder);
-    std::vector<std::string> paths;
-    AddListed(list, paths);
-    if (recursive) AddSubfolders(list, paths);
-    return paths;
+std::unique_ptr<WorkbookSource> ListedWorkbooks(std::istream& in, bool nulSeparated) {
+    return std::make_unique<ListSource>(in, nulSeparated);
 }
 
-std::vector<std::string> ListedWorkbooks(std::istream& in, bool nulSeparated) {
+std::unique_ptr<WorkbookSource> ListedWorkbooksFile(const std::string& path, bool nulSeparated) {
+    return std::make_unique<ListFileSource>(path, nulSeparated);
+}
+
+std::vector<std::string> AllOf(WorkbookSource& source) {
     std::vector<std::string> paths;
-    std::string name;
-    while (std::getline(in, name, nulSeparated ? '\0' : '\n')) {
-        if (!nulSeparated && !name.empty() && name.back() == '\r') name.pop_back();
-        if (name.empty()) continue;
-        const std::filesystem::path path = platform::PathFromUtf8(name);
-        if (listing::IsOwnerFileName(platform::Utf8FromPath(path.filename()))) continue;
-        paths.push_back(platform::Utf8FromPath(std::filesystem::absolute(path)));
-    }
-    if (in.bad()) throw platform::Error("ブックの一覧を読み取れません");
+    while (std::optional<std::string> path = source.Next()) paths.push_back(std::move(*path));
     return paths;
 }
 

@@ -18,7 +18,7 @@ void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, co
         }
     }
     const int count = FileListBoxExe.Count();
-    std::vector<UnsavedWorkbook> unsaved;
+    UnsavedWorkbooks unsaved;
     int savedCount = 0;
     bool cancelled = false;
     for (int Exe_Index = 0; Exe_Index < count; ++Exe_Index) {
@@ -34,7 +34,7 @@ void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, co
         if (save.saved)
             ++savedCount;
         else
-            unsaved.push_back({FileListBoxExe.Item(Exe_Index), save.refusal});
+            unsaved.Add({FileListBoxExe.Item(Exe_Index), save.refusal});
     }
     // The renames of the run reach the disk together (each file was flushed
     // before its rename: a name points to the old or the new file, never a mix).

@@ -4,23 +4,28 @@ namespace normalise {
 
 namespace {
 
-std::string WithUnsaved(std::string text, const std::vector<UnsavedWorkbook>& unsavedWorkbooks) {
+std::string WithUnsaved(std::string text, const UnsavedWorkbooks& unsavedWorkbooks) {
     if (unsavedWorkbooks.empty()) return text;
     text += "\n\n保存できなかったブック:";
-    for (const UnsavedWorkbook& w : unsavedWorkbooks) {
+    for (const UnsavedWorkbook& w : unsavedWorkbooks.shown) {
         text += "\n" + w.name;
         if (!w.reason.empty()) text += "\n  " + w.reason;
+    }
+    if (unsavedWorkbooks.count > unsavedWorkbooks.shown.size()) {
+        std::string more = "ほか %1 件";
+        more.replace(more.find("%1"), 2, std::to_string(unsavedWorkbooks.count - unsavedWorkbooks.shown.size()));
+        text += "\n" + more;
     }
     return text;
 }
 
 }  // namespace
 
-std::string CompletionMessage(const std::vector<UnsavedWorkbook>& unsavedWorkbooks) {
+std::string CompletionMessage(const UnsavedWorkbooks& unsavedWorkbooks) {
     return WithUnsaved(kDoneMessage, unsavedWorkbooks);
 }
 
-std::string CancelledMessage(int savedCount, int listedCount, const std::vector<UnsavedWorkbook>& unsavedWorkbooks) {
+std::string CancelledMessage(int savedCount, int listedCount, const UnsavedWorkbooks& unsavedWorkbooks) {
     return WithUnsaved("中止しました\n\n" + std::to_string(listedCount) + " 件のブックのうち " +
                            std::to_string(savedCount) + " 件を保存しました。",
                        unsavedWorkbooks);

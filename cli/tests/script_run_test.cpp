@@ -1,9 +1,15 @@
 // The parts of the runs for scripts that need no workbook: the list of
 // names, the JSON text and the order and stop of parallel work. Runs over
 // workbooks are the end-to-end test's.
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +22,7 @@
 #include "cli/ordered_jobs.h"
 #include "cli/workbook_run.h"
 #include "cli/workbook_sources.h"
+#include "platform/error.h"
 #include "platform/paths.h"
 
 namespace cli {
@@ -47,7 +54,7 @@ TEST(ListedWorkbooks, LinesOrNulSeparatedNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::istringstream in(c.text);
-        EXPECT_EQ(ListedWorkbooks(in, c.nul), c.expected);
+        EXPECT_EQ(AllOf(*ListedWorkbooks(in, c.nul)), c.expected);
     }
 }
 
@@ -64,7 +71,11 @@ protected:
             std::filesystem::create_directories((root / name).parent_path());
             std::ofstream(root / name) << "x";
         }
+#ifndef _WIN32
         std::filesystem::create_symlink(root / "books", root / "linked books");
+#endif
+        // As the system reports the folder once changed into it.
+        root = std::filesystem::canonical(root);
         previous = std::filesystem::current_path();
         std::filesystem::current_path(root);
     }
@@ -72,7 +83,10 @@ protected:
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(root);
     }
-    std::string At(const std::string& name) const { return platform::Utf8FromPath(root / name); }
+    std::string At(std::string name) const {
+        std::replace(name.begin(), name.end(), '/', platform::PathDelim);
+        return platform::JoinPath(platform::Utf8FromPath(root), name);
+    }
     std::filesystem::path root, previous;
 };
 
@@ -87,8 +101,13 @@ TEST_F(PathWorkbooksTest, FoldersAndWorkbooksInTheOrderGivenEachOnce) {
         // A workbook named alone, whatever its name; folders and files in the order given.
         {{"other/report.bak", "books", "other/d.xlsm"}, false,
          {"other/report.bak", "books/a.xlsx", "books/b.xls", "other/d.xlsm"}},
-        // Named twice, by another spelling, through its folder or a link to it: once, where it first comes.
+        // Named twice, by another spelling, through its folder or a link to it
+        // (Windows: in other letter case): once, where it first comes.
+#ifdef _WIN32
+        {{"books/b.xls", "./books/../books/b.xls", "books", "BOOKS/B.XLS"}, false, {"books/b.xls", "books/a.xlsx"}},
+#else
         {{"books/b.xls", "./books/../books/b.xls", "books", "linked books"}, false, {"books/b.xls", "books/a.xlsx"}},
+#endif
         {{"books", "books/sub", "books/sub/c.xlsx"}, true, {"books/a.xlsx", "books/b.xls", "books/sub/c.xlsx"}},
         // Excel's owner file is left out even when named; a mask narrows a folder.
         {{"books/~$a.xlsx", "books/*.xls"}, false, {"books/b.xls"}},
@@ -98,20 +117,23 @@ TEST_F(PathWorkbooksTest, FoldersAndWorkbooksInTheOrderGivenEachOnce) {
         std::filesystem::current_path(root);
         Names expected;
         for (const std::string& name : c.expected) expected.push_back(At(name));
-        EXPECT_EQ(PathWorkbooks(c.paths, c.recursive), expected);
+        EXPECT_EQ(AllOf(*PathWorkbooks(c.paths, c.recursive)), expected);
     }
 }
 
 TEST_F(PathWorkbooksTest, APathThatDoesNotExistIsAUsageErrorBeforeAnyListing) {
-    ::mkfifo((root / "pipe").c_str(), 0600);
     struct Case {
         Names paths;
         std::string message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"books", "gone.xlsx"}, "'gone.xlsx' が見つかりません"},
         {{"gone/*.xlsx", "books"}, "'gone/*.xlsx' が見つかりません"},
-        {{"books", "pipe"}, "'pipe' はフォルダでもブックでもありません"},
     };
+#ifndef _WIN32
+    ::mkfifo((root / "pipe").c_str(), 0600);
+    cases.push_back({{"books", "pipe"}, "'pipe' はフォルダでもブックでもありません"});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.paths));
         std::filesystem::current_path(root);
@@ -142,14 +164,25 @@ WorkbookResult Result(Outcome outcome, std::size_t i) {
     return r;
 }
 
+// Paths "0", "1", ... count-1, as a source gives them.
+std::function<std::optional<std::string>()> Numbers(std::size_t count, std::atomic<std::size_t>* taken = nullptr) {
+    auto next = std::make_shared<std::size_t>(0);
+    return [=]() -> std::optional<std::string> {
+        if (*next >= count) return std::nullopt;
+        if (taken) ++*taken;
+        return std::to_string((*next)++);
+    };
+}
+
 TEST(RunInOrder, HandsBackInOrderWhateverFinishesFirst) {
     for (unsigned jobs : {1u, 4u}) {
         SCOPED_TRACE(jobs);
         std::vector<std::size_t> order;
         std::atomic<int> running{0}, most{0};
         const std::size_t started = RunInOrder(
-            40, jobs,
-            [&](std::size_t i) {
+            Numbers(40), jobs,
+            [&](const std::string& path) {
+                const std::size_t i = std::stoul(path);
                 const int now = ++running;
                 for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
                 }
@@ -171,25 +204,88 @@ TEST(RunInOrder, HandsBackInOrderWhateverFinishesFirst) {
     }
 }
 
+// However long the list, no more than a few results per thread wait for an
+// earlier one: here the first takes long, and the others must not run ahead.
+TEST(RunInOrder, HoldsAFewResultsPerThreadAtMost) {
+    for (unsigned jobs : {2u, 3u}) {
+        SCOPED_TRACE(jobs);
+        std::atomic<std::size_t> taken{0};
+        std::atomic<bool> firstDone{false};
+        std::size_t mostAhead = 0, handed = 0;
+        const std::size_t started = RunInOrder(
+            Numbers(1000, &taken), jobs,
+            [&](const std::string& path) {
+                if (path == "0") {
+                    // Long enough for the others to fill what room there is.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    firstDone = true;
+                }
+                return Result(Outcome::Saved, std::stoul(path));
+            },
+            [](const WorkbookResult&) { return false; },
+            [&](std::size_t, const WorkbookResult&) {
+                ++handed;  // as the run counts it, before this is called
+                mostAhead = std::max(mostAhead, taken.load() - handed);
+            });
+        EXPECT_TRUE(firstDone);
+        EXPECT_EQ(started, 1000u);
+        EXPECT_LE(mostAhead, 4u * jobs);
+        EXPECT_GE(mostAhead, 2u);  // the others did run ahead while the first was slow
+    }
+}
+
 TEST(RunInOrder, FailureStopsStartingNewWork) {
     for (unsigned jobs : {1u, 3u}) {
         SCOPED_TRACE(jobs);
         std::atomic<std::size_t> calls{0};
+        std::atomic<bool> failureHanded{false};
         std::vector<std::size_t> handed;
         const std::size_t started = RunInOrder(
-            100, jobs,
-            [&](std::size_t i) {
+            Numbers(100), jobs,
+            [&](const std::string& path) {
                 ++calls;
+                const std::size_t i = std::stoul(path);
+                // Those after the failure last until it is handed back, so
+                // each other thread can have started one of them at most.
+                for (int wait = 0; i > 5 && !failureHanded && wait < 5000; ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 return Result(i == 5 ? Outcome::Failed : Outcome::Saved, i);
             },
             [](const WorkbookResult& r) { return r.outcome == Outcome::Failed; },
-            [&](std::size_t i, const WorkbookResult&) { handed.push_back(i); });
+            [&](std::size_t i, const WorkbookResult&) {
+                handed.push_back(i);
+                if (i == 5) failureHanded = true;
+            });
         // What was started is handed back in full and in order; the rest never ran.
         EXPECT_EQ(calls.load(), started);
         EXPECT_GE(started, 6u);
         EXPECT_LE(started, 6u + jobs - 1);
         ASSERT_EQ(handed.size(), started);
         for (std::size_t i = 0; i < handed.size(); ++i) EXPECT_EQ(handed[i], i);
+    }
+}
+
+// A folder that cannot be read half-way: nothing more is started, what was
+// started is handed back, then the failure is raised.
+TEST(RunInOrder, AFailingSourceStopsTheRunAndIsRaisedAfterwards) {
+    for (unsigned jobs : {1u, 3u}) {
+        SCOPED_TRACE(jobs);
+        std::size_t given = 0;
+        std::vector<std::size_t> handed;
+        const auto next = [&]() -> std::optional<std::string> {
+            if (given == 7) throw platform::Error("unreadable");
+            return std::to_string(given++);
+        };
+        try {
+            RunInOrder(
+                next, jobs, [&](const std::string& path) { return Result(Outcome::Saved, std::stoul(path)); },
+                [](const WorkbookResult&) { return false; },
+                [&](std::size_t i, const WorkbookResult&) { handed.push_back(i); });
+            ADD_FAILURE() << "no exception";
+        } catch (const platform::Error& e) {
+            EXPECT_STREQ(e.what(), "unreadable");
+        }
+        EXPECT_EQ(handed, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
     }
 }
 

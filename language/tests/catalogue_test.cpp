@@ -68,15 +68,15 @@ TEST(Translate, MessagesAsTheEngineAndTheRunBuildThem) {
 TEST(Translate, ACompletionMessageLineByLineWithItsIndentsAndNames) {
     const std::string japanese =
         "中止しました\n\n5 件のブックのうち 2 件を保存しました。\n\n保存できなかったブック:\n完了しました.xlsx\n"
-        "  ブック「完了しました.xlsx」は読み取り専用のため保存できません";
+        "  ブック「完了しました.xlsx」は読み取り専用のため保存できません\nほか 3 件";
     EXPECT_EQ(Translate(Language::English, japanese),
               "Stopped\n\nWorkbooks saved: 2 of 5.\n\nWorkbooks not saved:\n完了しました.xlsx\n"
-              "  The workbook \"完了しました.xlsx\" is read-only and cannot be saved");
+              "  The workbook \"完了しました.xlsx\" is read-only and cannot be saved\n3 more");
 }
 
 TEST(Format, FillsTheChosenLanguagesPatternWithTheArgumentsAsTheyAre) {
-    EXPECT_EQ(language::Format(Language::English, "保存したブック (%1 件):", {"3"}), "Workbooks saved (3):");
-    EXPECT_EQ(language::Format(Language::Japanese, "保存したブック (%1 件):", {"3"}), "保存したブック (3 件):");
+    EXPECT_EQ(language::Format(Language::English, "保存したブック: %1 件", {"3"}), "Workbooks saved: 3");
+    EXPECT_EQ(language::Format(Language::Japanese, "保存したブック: %1 件", {"3"}), "保存したブック: 3 件");
     EXPECT_EQ(language::Format(Language::English, "%1 件のブックのうち %2 件を保存しました。", {"7", "4"}),
               "Workbooks saved: 4 of 7.");
     // Arguments are not translated, nor read for placeholders.

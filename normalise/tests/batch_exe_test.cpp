@@ -119,6 +119,25 @@ TEST_F(BatchExeTest, RefusedSavesAreListedInTheCompletionMessage) {
                                       "c.xlsx\n  Excel refused: book.Saved put true"});
 }
 
+// However many saves were refused, the message names the first ten and
+// counts the rest, so that it fits on a screen.
+TEST(CompletionMessage, NamesTheFirstTenRefusedSavesAndCountsTheRest) {
+    UnsavedWorkbooks unsaved;
+    std::string expected = "完了しました\n\n保存できなかったブック:";
+    for (int i = 1; i <= 12; ++i) {
+        const std::string name = "book" + std::to_string(i) + ".xlsx";
+        unsaved.Add({name, "read-only"});
+        if (i <= 10) expected += "\n" + name + "\n  read-only";
+    }
+    EXPECT_EQ(CompletionMessage(unsaved), expected + "\nほか 2 件");
+    EXPECT_EQ(CancelledMessage(3, 20, unsaved),
+              "中止しました\n\n20 件のブックのうち 3 件を保存しました。" + expected.substr(std::string("完了しました").size()) +
+                  "\nほか 2 件");
+    UnsavedWorkbooks ten;
+    for (int i = 0; i < 10; ++i) ten.Add({"x.xlsx", ""});
+    EXPECT_EQ(CompletionMessage(ten).find("ほか"), std::string::npos);
+}
+
 // The hooks of a run watched by the user: each workbook announced before it
 // is opened, the stop asked only between workbooks, and a stop honoured
 // before the next workbook with the saved count in the message.
