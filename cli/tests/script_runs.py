@@ -142,6 +142,35 @@ def jobs(tool, tmp):
                   f"{p} not started is untouched")
 
 
+def bounded_summary(tool, tmp):
+    """After a failure the summary counts what was not started and names the
+    first ten; --json reports every one of them."""
+    folder = os.path.join(tmp, "many")
+    os.makedirs(folder)
+    e2e.write_openpyxl(os.path.join(folder, "book 00.xlsx"))
+    for i in range(2, 16):
+        shutil.copyfile(os.path.join(folder, "book 00.xlsx"), os.path.join(folder, f"book {i:02}.xlsx"))
+    with open(os.path.join(folder, "book 01.xlsx"), "wb") as f:
+        f.write(b"not a workbook")
+    before = state(folder)
+    code, out, err = run(tool, folder, "--jobs", "1", "--recursive")
+    names = [line.strip() for line in out.splitlines() if line.startswith("  ")]
+    check(code == 1 and "開始しなかったブック (14 件):" in out and "保存したブック: 1 件" in out,
+          f"the summary counts saved and not started ({code}; {out!r})")
+    check(names[:10] == [os.path.join(folder, f"book {i:02}.xlsx") for i in range(2, 12)]
+          and names[10] == "ほか 4 件 (すべては --json で表示できます)" and len(names) == 11,
+          f"the first ten not started are named, the rest counted ({names})")
+    shutil.rmtree(folder)
+    os.makedirs(folder)
+    for p, (data, _) in before.items():
+        with open(p, "wb") as f:
+            f.write(data)
+    code, out, err = run(tool, folder, "--json", "--recursive")
+    outcomes = [json.loads(line)["outcome"] for line in out.splitlines()]
+    check(code == 1 and outcomes == ["saved", "failed"] + ["not_started"] * 14,
+          f"--json reports every workbook not started ({outcomes})")
+
+
 def progress(tool, tmp):
     """Progress goes to standard error only when that is a terminal; standard output stays the report."""
     folder = os.path.join(tmp, "progress")
@@ -295,7 +324,7 @@ def main():
     e2e.mode = "state"
     with tempfile.TemporaryDirectory() as tmp:
         tmp = os.path.realpath(tmp)
-        for part in (check_mode, jobs, progress, files_from, recursive_and_links, paths):
+        for part in (check_mode, jobs, bounded_summary, progress, files_from, recursive_and_links, paths):
             folder = os.path.join(tmp, part.__name__)
             os.makedirs(folder)
             part(tool, folder)
