@@ -24,7 +24,8 @@ std::size_t RunInOrder(const std::function<std::optional<std::string>()>& next, 
     }
 
     const std::size_t window = 4 * static_cast<std::size_t>(jobs);
-    std::mutex mutex;
+    std::mutex mutex;        // everything below
+    std::mutex sourceMutex;  // next()
     std::condition_variable ready;  // a result is in, or nothing more will be started
     std::condition_variable space;  // a result was handed back
     std::deque<std::optional<WorkbookResult>> pending;  // from `handed` on, in order
@@ -37,19 +38,28 @@ std::size_t RunInOrder(const std::function<std::optional<std::string>()>& next, 
             std::size_t i;
             std::string path;
             {
-                std::unique_lock<std::mutex> lock(mutex);
-                space.wait(lock, [&] { return stopped || ended || started - handed < window; });
-                if (stopped || ended) return;
+                // One thread at a time takes the next path, in order; reading
+                // a folder for it does not keep the others from handing in
+                // their results.
+                const std::lock_guard<std::mutex> taking(sourceMutex);
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    space.wait(lock, [&] { return stopped || ended || started - handed < window; });
+                    if (stopped || ended) return;
+                }
                 std::optional<std::string> taken;
+                std::exception_ptr raised;
                 try {
                     taken = next();
                 } catch (...) {
-                    failure = std::current_exception();
-                    stopped = true;
+                    raised = std::current_exception();
                 }
+                std::lock_guard<std::mutex> lock(mutex);
                 if (!taken) {
+                    if (raised) failure = raised;
+                    stopped = stopped || raised;
                     ended = true;
-                    ready.notify_all();
+                    ready.notify_one();
                     space.notify_all();
                     return;
                 }
@@ -64,14 +74,15 @@ std::size_t RunInOrder(const std::function<std::optional<std::string>()>& next, 
                 result.outcome = Outcome::Failed;
                 result.error = e.what();
             }
+            bool stops_now = false;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                if (result.outcome == Outcome::Failed || stops(result)) stopped = true;
+                if (!stopped && (result.outcome == Outcome::Failed || stops(result))) stopped = stops_now = true;
                 pending[i - handed] = std::move(result);
             }
-            ready.notify_all();
+            ready.notify_one();  // only the calling thread waits for results
             // Others may be waiting for room that a stop will never give.
-            space.notify_all();
+            if (stops_now) space.notify_all();
         }
     };
 
@@ -104,7 +115,7 @@ std::size_t RunInOrder(const std::function<std::optional<std::string>()>& next, 
                     pending.pop_front();
                     index = handed++;
                 }
-                space.notify_all();
+                space.notify_one();  // room for one more
                 done(index, result);
             }
         } catch (...) {
