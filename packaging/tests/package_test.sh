@@ -5,8 +5,11 @@
 # tidybook-batch tidies a folder (checked with openpyxl); the installed
 # program starts in an X display as an ordinary user, closes, keeps its
 # settings in that user's configuration folder, and finds them again at the
-# next start. Installing needs root or sudo; without either the test is
-# skipped (exit 77).
+# next start; started on a folder as file managers start it (GLib's launcher
+# on the desktop entry, the Dolphin service menu's action), it shows that
+# folder as its target and saves nothing. Installing leaves the default
+# folder opener as it was. Installing needs root or sudo; without either the
+# test is skipped (exit 77).
 #
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
@@ -29,6 +32,7 @@ work=$(realpath "$work")
 installed=""
 xvfb_pid=""
 app_pid=""
+launcher_pid=""
 log=/dev/null
 # dpkg, retried while another program holds its lock (an apt run elsewhere).
 dpkg_run() {
@@ -44,6 +48,7 @@ dpkg_run() {
 finish() {
   set +e
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null; fi
+  if [ -n "$launcher_pid" ]; then kill "$launcher_pid" 2>/dev/null; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; fi
   wait 2>/dev/null
   if [ -n "$installed" ]; then dpkg_run --purge tidybook || echo "could not remove the package tidybook" >&2; fi
@@ -79,12 +84,17 @@ echo "Depends: $depends"
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 for f in /usr/bin/tidybook /usr/bin/tidybook-batch \
          /usr/share/applications/org.tidybook.Tidybook.desktop \
+         /usr/share/kio/servicemenus/org.tidybook.Tidybook.desktop \
          /usr/share/metainfo/org.tidybook.Tidybook.metainfo.xml \
          /usr/share/man/man1/tidybook-batch.1.gz /usr/share/man/ja/man1/tidybook-batch.1.gz \
          /usr/share/man/man1/tidybook.1.gz /usr/share/man/ja/man1/tidybook.1.gz \
          /usr/share/doc/tidybook/copyright /usr/share/doc/tidybook/changelog.Debian.gz; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
+# KF5 runs a service menu's actions only from a file owned by root or
+# executable; lintian wants no executable bit on a desktop file.
+menu=$(dpkg-deb -c "$deb" | grep ' \./usr/share/kio/servicemenus/org\.tidybook\.Tidybook\.desktop$' || true)
+[[ "$menu" == "-rw-r--r-- root/root "* ]] || fail "the service menu is not a root-owned, non-executable file: $menu"
 icons=$(grep -c '^/usr/share/icons/hicolor/[0-9]*x[0-9]*/apps/tidybook.png$' "$work/contents" || true)
 [ "$icons" -ge 4 ] || fail "the package holds $icons icon sizes"
 
@@ -110,9 +120,47 @@ for path in glob.glob(os.path.join(sys.argv[1], "*", "apps", "tidybook.png")):
         sys.exit(f"{path}: {w}x{h}")
 PY
 
+# The default folder opener, as a user without a mimeapps.list of his own and
+# outside a desktop session sees it: xdg-mime in its generic mode, and GLib
+# (gio open, GTK programs) through gio mime; both fall back to the first
+# handler in mimeinfo.cache when no mimeapps.list names one. Two machines:
+# with no folder handler but what is installed in /usr/share (none on a
+# fresh build machine), and with a file manager's entry in a data folder
+# searched after /usr/share, so that any folder handler the package put into
+# /usr/share would come first and take its place, whatever its name.
+mkdir -p "$work/mime-home" "$work/file-manager/applications"
+cat >"$work/file-manager/applications/file-manager.desktop" <<'ENTRY'
+[Desktop Entry]
+Type=Application
+Name=File manager
+Exec=true %U
+MimeType=inode/directory;
+ENTRY
+update-desktop-database "$work/file-manager/applications"
+folder_openers() {
+  local dirs
+  for dirs in /usr/local/share:/usr/share "/usr/local/share:/usr/share:$work/file-manager"; do
+    local run=(env -i PATH=/usr/bin:/bin HOME="$work/mime-home" XDG_DATA_DIRS="$dirs" LC_ALL=C.UTF-8)
+    printf 'XDG_DATA_DIRS=%s: xdg-mime "%s"; gio "%s"\n' "$dirs" \
+      "$("${run[@]}" xdg-mime query default inode/directory 2>&1)" \
+      "$("${run[@]}" gio mime inode/directory 2>/dev/null | head -1)"
+  done
+}
+folder_openers >"$work/openers.before"
+sed 's/^/  before: /' "$work/openers.before"
+grep -q 'xdg-mime "file-manager.desktop"' "$work/openers.before" \
+  || echo "note: a folder handler in /usr/share already answers; only a change of its answer can show"
+
 # 4. It installs, with both programs on the PATH and both manual pages found.
 installed=yes
 dpkg_run -i "$deb" || fail "dpkg -i"
+# dpkg ran desktop-file-utils' trigger, so the answers below are the installed state's.
+[ /usr/share/applications/mimeinfo.cache -nt "$work/openers.before" ] \
+  || fail "dpkg -i did not rebuild /usr/share/applications/mimeinfo.cache"
+folder_openers >"$work/openers.after"
+diff -u "$work/openers.before" "$work/openers.after" >"$work/diff" \
+  || fail "installing changed the default folder opener: $(cat "$work/diff")"
+echo "the default folder opener is the same after dpkg -i"
 [ "$(command -v tidybook-batch)" = /usr/bin/tidybook-batch ] || fail "tidybook-batch is not on the PATH"
 [ "$(command -v tidybook)" = /usr/bin/tidybook ] || fail "tidybook is not on the PATH"
 [ "$(man -w tidybook-batch)" = /usr/share/man/man1/tidybook-batch.1.gz ] || fail "man -w tidybook-batch"
@@ -192,3 +240,53 @@ position=$(xdotool getwindowgeometry --shell "$main" | grep -E '^[XY]=' | tr '\n
 close_program
 diff -u "$work/saved.INI" "$ini" >"$work/diff" || fail "the settings did not survive a restart: $(cat "$work/diff")"
 echo "restart: position, zoom choice and zoom text read from and saved to the user's file"
+
+# 7. Opened on a folder as file managers open a program on it: GLib's launcher
+# on the installed desktop entry (GNOME Files, Nemo, Caja and Thunar start an
+# "Open With" choice so), and the installed service menu's action (Dolphin).
+# The window comes up with that folder in the folder box, and nothing is saved.
+opened="$work/開く ブック"
+"$python" "$app_tests/make_workbooks.py" "$opened" "$work/opened.json"
+chmod 755 "$opened"
+snapshot() { find "$opened" -type f -exec stat -c '%n %s %.9Y' {} + | sort; find "$opened" -type f -exec sha256sum {} + | sort; }
+snapshot >"$work/opened.before"
+opened_with() {  # opened_with WHAT OPEN_WITH_ARGUMENTS...
+  local what=$1 shown status=0
+  shift
+  # The last session's folder, so that only the folder given can fill the box.
+  sed -i "s|^EditFileDir=.*|EditFileDir=$work/start|" "$ini"
+  (cd "$work/start" && exec "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS=disabled: \
+     "$python" "$here/open_with.py" "$@") >"$log" 2>&1 &
+  launcher_pid=$!
+  main=""
+  for _ in $(seq 300); do
+    main=$(xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null | head -1 || true)
+    [ -n "$main" ] && break
+    kill -0 "$launcher_pid" 2>/dev/null || fail "$what: the program ended at its start"
+    sleep 0.1
+  done
+  [ -n "$main" ] || fail "$what: no window of the installed program"
+  app_pid=$(xdotool getwindowpid "$main") || fail "$what: the window names no process"
+  focus "$main" || fail "$what: the main window does not take the focus"
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  # The folder box's text through the clipboard; synthetic keys can be lost
+  # on a loaded machine, so a copy that brought nothing is tried again.
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$main" 380 $((HEIGHT - 591 + 49)) click 1
+    sleep 0.2
+    xdotool key ctrl+a ctrl+c
+    shown=$("$python" "$app_tests/read_clipboard.py" 2>/dev/null) && break
+  done
+  [ "$shown" = "$opened" ] || fail "$what: the folder box shows '$shown', not '$opened'"
+  xdotool key alt+c
+  for _ in $(seq 200); do kill -0 "$launcher_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$launcher_pid" 2>/dev/null && fail "$what: the program is still running after the close"
+  wait "$launcher_pid" || status=$?
+  launcher_pid="" app_pid=""
+  [ "$status" = 0 ] || fail "$what: exited with $status"
+  grep -qxF "EditFileDir=$opened" "$ini" || fail "$what: the close did not keep the folder: $(grep '^EditFileDir=' "$ini")"
+  snapshot | diff -u "$work/opened.before" - >"$work/diff" || fail "$what: the workbooks changed: $(cat "$work/diff")"
+  echo "$what: the window showed $opened as its folder; nothing was saved"
+}
+opened_with "gio launch on the desktop entry" launch /usr/share/applications/org.tidybook.Tidybook.desktop "$opened"
+opened_with "the service menu's action" action /usr/share/kio/servicemenus/org.tidybook.Tidybook.desktop tidy "$opened"
