@@ -1,7 +1,9 @@
 // The parts of the runs for scripts that need no workbook: the list of
 // names, the JSON text and the order and stop of parallel work. Runs over
 // workbooks are the end-to-end test's.
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -71,7 +73,10 @@ protected:
             std::filesystem::create_directories((root / name).parent_path());
             std::ofstream(root / name) << "x";
         }
-#ifndef _WIN32
+#ifdef _WIN32
+        // As Excel leaves it beside an open workbook.
+        SetFileAttributesW((root / "books/~$a.xlsx").c_str(), FILE_ATTRIBUTE_HIDDEN);
+#else
         std::filesystem::create_symlink(root / "books", root / "linked books");
 #endif
         // As the system reports the folder once changed into it.
