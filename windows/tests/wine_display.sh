@@ -143,15 +143,22 @@ message_text() {
 # The text of the text box at a point of a window, through the clipboard as
 # above: all of it selected and copied. Empty output if nothing was copied.
 field_text() {  # window, x, y
-  printf '%s' '(nothing copied)' | xclip -selection clipboard -loops 1 >/dev/null 2>&1 &
-  sleep 0.2
-  click_at "$1" "$2" "$3"
-  xdotool key ctrl+a ctrl+c
   local text=""
-  for _ in $(seq 10); do
+  # Synthetic keys can be lost on a loaded machine: a copy that brought
+  # nothing is tried again.
+  for _ in 1 2 3; do
+    printf '%s' '(nothing copied)' | xclip -selection clipboard -loops 1 >/dev/null 2>&1 &
     sleep 0.2
-    text=$("$python" "$app_tests/read_clipboard.py" 2>/dev/null || true)
-    [ "$text" = '(nothing copied)' ] && text=""
+    focus "$1" >/dev/null || true
+    click_at "$1" "$2" "$3"
+    sleep 0.2
+    xdotool key ctrl+a ctrl+c
+    for _ in $(seq 10); do
+      sleep 0.2
+      text=$("$python" "$app_tests/read_clipboard.py" 2>/dev/null || true)
+      [ "$text" = '(nothing copied)' ] && text=""
+      [ -n "$text" ] && break
+    done
     [ -n "$text" ] && break
   done
   printf '%s' "$text"
