@@ -173,8 +173,11 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
     std::ostream& summary = a.json ? s.err : s.out;
     using language::Format;
     const auto count = [](std::size_t n) { return std::to_string(n); };
-    if (!unreadableList.empty())
+    if (!unreadableList.empty()) {
         s.err << platform::ErrorReportText(language::Translate(s.language, unreadableList)) << "\n";
+        // The first folder itself: nothing was done, as when a list cannot be opened.
+        if (checked == 0) return kBadUsage;
+    }
     if (a.check) {
         summary << Format(s.language, "%1 件のブックを確認しました: 指定の状態でないブック %2 件、開けないブック %3 件",
                           {count(checked), count(untidy), count(unreadable)})
