@@ -2,6 +2,7 @@
 // for, by content, and the message a file we cannot edit gives.
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -40,8 +41,14 @@ TEST(WorkbookDocument, OpensEveryKindOfOoxmlWorkbook) {
 
 TEST(WorkbookDocument, SavesAgainAfterASaveAndRefusesAFileChangedSince) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tidybook-package-" + std::to_string(std::rand()));
-    fs::create_directories(dir);
+    // Not an unseeded rand(): other test processes run at the same time.
+    fs::path dir;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
+        const fs::path p = fs::temp_directory_path() / ("tidybook-package-" + std::to_string(random()));
+        if (fs::create_directory(p)) dir = p;
+    }
+    ASSERT_FALSE(dir.empty());
     const fs::path file = dir / "book.xlsx";
     fs::copy_file(kCorpus / "xlsxwriter-simple03.xlsx", file);
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,9 +21,15 @@ const fs::path kCorpus = fs::path(TIDYBOOK_TESTDATA) / "corpus";
 
 class TempDir {
 public:
-    TempDir() : path_(fs::temp_directory_path() / ("tidybook-open-" + std::to_string(std::rand()) + "-" +
-                                                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()))) {
-        fs::create_directories(path_);
+    // A folder no other test process has: ctest runs each test as a process
+    // of its own, several at once, and an unseeded rand() gives all the same.
+    TempDir() {
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const fs::path p = fs::temp_directory_path() / ("tidybook-open-" + std::to_string(random()));
+            if (fs::create_directory(p)) path_ = p;
+        }
+        if (path_.empty()) throw std::runtime_error("no temporary folder");
     }
     ~TempDir() { fs::remove_all(path_); }
     // A writable copy of a corpus file under another name.
