@@ -327,7 +327,9 @@ std::wstring Wide(const std::string& utf8) { return fs::path(std::u8string(utf8.
 // item's full path "C:\name", which selects the item again unchanged.
 TEST_F(FileListTest, DriveRootIsListedWithOneDelimiter) {
     const std::string driveRoot = root.Path().substr(0, 3);
-    const std::string name = "tidybook-listing-" + std::to_string(GetCurrentProcessId()) + ".xlsx";
+    // Not a workbook's name (the mask becomes the name): the path table,
+    // run at the same time in a process of its own, lists the root's workbooks.
+    const std::string name = "tidybook-listing-" + std::to_string(GetCurrentProcessId()) + ".tmp";
     const std::string file = driveRoot + name;
     HANDLE h = CreateFileW(Wide(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) GTEST_SKIP() << "cannot create a file in " << driveRoot;
