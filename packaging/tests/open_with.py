@@ -5,8 +5,8 @@ Usage:
       gio launch DESKTOP_FILE PATH: GLib's own launcher, the one GNOME Files,
       Nemo, Caja and Thunar start an "Open With" choice through.
   open_with.py action DESKTOP_FILE ACTION PATH
-      the Exec of [Desktop Action ACTION] with its field codes expanded as
-      the Desktop Entry Specification says, as Dolphin runs a service menu.
+      the Exec of [Desktop Action ACTION] with its field codes expanded by
+      the freedesktop desktop-entry rules, as Dolphin runs a service menu.
 
 gio launch spawns the program and exits, so this process makes itself the
 subreaper of what it starts and waits for all of it; it exits with the first
