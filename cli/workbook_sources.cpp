@@ -32,14 +32,24 @@ std::string Comparable(std::string path) {
 // What tells two paths to one directory entry apart: the folder with its
 // links resolved and the entry's own name (a link to a workbook is a
 // workbook of its own folder). Letter case counts only where the system
-// makes it count.
-std::string EntryKey(const std::string& path) {
-    const fs::path p = platform::PathFromUtf8(path);
-    std::error_code ec;
-    fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
-    if (ec) folder = p.parent_path();
-    return Comparable(platform::Utf8FromPath(folder / p.filename()));
-}
+// makes it count. A folder's workbooks come one after another, so the
+// folder last resolved is kept.
+class EntryKeys {
+public:
+    std::string Of(const std::string& path) {
+        const fs::path p = platform::PathFromUtf8(path);
+        if (p.parent_path() != folder_) {
+            folder_ = p.parent_path();
+            std::error_code ec;
+            resolved_ = fs::weakly_canonical(folder_, ec);
+            if (ec) resolved_ = folder_;
+        }
+        return Comparable(platform::Utf8FromPath(resolved_ / p.filename()));
+    }
+
+private:
+    fs::path folder_, resolved_;
+};
 
 bool IsMaskInFolder(const std::string& path) {
     const listing::PathText text = listing::SplitPathText(path);
@@ -99,7 +109,7 @@ public:
             std::optional<std::string> path = NextNamed();
             if (!path) return std::nullopt;
             if (paths_.size() == 1) return path;
-            std::string key = EntryKey(*path);
+            std::string key = keys_.Of(*path);
             if (seen_.count(key)) continue;
             if (remembered_[from_]) seen_.insert(std::move(key));
             return path;
@@ -139,6 +149,7 @@ private:
     std::size_t current_ = 0;
     std::size_t from_ = 0;
     std::optional<listing::FolderWalk> walk_;
+    EntryKeys keys_;
     std::set<std::string> seen_;
 };
 
@@ -168,15 +179,14 @@ private:
 class ListFileSource : public WorkbookSource {
 public:
     ListFileSource(const std::string& path, bool nulSeparated)
-        : file_(platform::PathFromUtf8(path), std::ios::binary) {
+        : file_(platform::PathFromUtf8(path), std::ios::binary), reader_(file_, nulSeparated) {
         if (!file_) throw platform::Error("ブックの一覧 '" + path + "' を開けません");
-        reader_ = std::make_unique<ListSource>(file_, nulSeparated);
     }
-    std::optional<std::string> Next() override { return reader_->Next(); }
+    std::optional<std::string> Next() override { return reader_.Next(); }
 
 private:
     std::ifstream file_;
-    std::unique_ptr<ListSource> reader_;
+    ListSource reader_;  // after file_, which it reads
 };
 
 }  // namespace

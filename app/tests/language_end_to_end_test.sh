@@ -17,24 +17,12 @@ work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
 
-finish() {
-  set +e  # clean up whatever state a failure left
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-  echo "FAIL ($lang): $*" >&2
-  [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-  display_report
-  exit 1
-}
+. "$here/x_display.sh"
+trap stop_display_test EXIT
+fail() { fail_display_test "($lang) $*"; }
 visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }
 
 lang=setup
-. "$here/x_display.sh"
 start_display
 
 # The next message box: copied, compared with the text expected, dismissed.

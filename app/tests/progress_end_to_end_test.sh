@@ -18,26 +18,14 @@ app_pid=""
 # workbooks, each costing a save (a flush of its own) more than its content.
 count=5000
 
-finish() {
-  set +e  # clean up whatever state a failure left
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-  display_report
-  exit 1
-}
+. "$here/x_display.sh"
+trap stop_display_test EXIT
+fail() { fail_display_test "$@"; }
 # The program's visible windows other than the main window.
 others() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$main" || true; }
 # Pixels that differ between two images of the same size.
 differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 
-. "$here/x_display.sh"
 start_display
 
 books="$work/ブック"

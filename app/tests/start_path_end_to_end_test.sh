@@ -13,22 +13,10 @@ python=/usr/bin/python3
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
-finish() {
-  set +e
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-  display_report
-  exit 1
-}
-visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }
 . "$here/x_display.sh"
+trap stop_display_test EXIT
+fail() { fail_display_test "$@"; }
+visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }
 start_display
 
 books="$work/start/売上 ブック"

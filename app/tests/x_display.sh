@@ -1,6 +1,6 @@
 # Sourced by the end-to-end tests: an X display of their own (Xvfb picks a
-# free number and reports it), a private home for the program, and keyboard
-# focus given to a window.
+# free number and reports it), a private home for the program, keyboard
+# focus given to a window, and a test's usual clean-up and failure report.
 # Needs $work and a fail function; sets xvfb_pid and DISPLAY.
 start_display() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -34,4 +34,23 @@ focus() {
   xdotool windowfocus --sync "$1" 2>/dev/null || true
   for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0; sleep 0.05; done
   return 1
+}
+
+# The EXIT trap of a test in a display: the program and the display stopped,
+# whatever state a failure left, and the work folder removed.
+stop_display_test() {
+  set +e
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+
+# A failure's report, then the exit: the reason, the program's output in
+# $work/app.log, and what became of the display.
+fail_display_test() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+  display_report
+  exit 1
 }
