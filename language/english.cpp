@@ -35,6 +35,8 @@ constexpr Entry kEntries[] = {
     {"書き込んだファイルを読み直せませんでした（%1）", "The written file could not be read back (%1)", "1"},
     {"書き込んだファイルの表示状態が指定と違います（指定 → 書き込まれた状態: %1）",
      "The written file's view state differs from the one asked for (asked for → written: %1)", "1"},
+    {"表示状態の変更が書き込まれませんでした（指定 → ファイルの状態: %1）",
+     "The change of view state was not written (asked for → in the file: %1)", "1"},
     {"%1 ほか %2 件", "%1 and %2 more", "1"},
     {"ファイルが壊れています（%1）", "The file is damaged (%1)", "1"},
     {"Excel のブックではありません", "Not an Excel workbook"},
@@ -208,6 +210,7 @@ constexpr Entry kEntries[] = {
     {"文字列の長さがレコードを越えています", "A string is longer than its record"},
     {"バイナリ形式のブックではありません", "Not a binary workbook"},
     {"ブックの部品 %1 がありません", "The workbook part %1 is missing"},
+    {"部品 %1 がありません", "The part %1 is missing"},
 
     // ZIP packages.
     {"ZIP 形式が壊れています", "The ZIP structure is damaged"},
@@ -228,6 +231,9 @@ constexpr Entry kEntries[] = {
     {"展開後のサイズが大きすぎます (%1)", "The uncompressed size is too large (%1)"},
     {"暗号化されたエントリがあります (%1)", "There is an encrypted entry (%1)"},
     {"同じ名前のエントリが複数あります (%1)", "Several entries have the same name (%1)"},
+    {"書き込んだファイルのエントリの数が違います", "The written file has another number of entries"},
+    {"書き込んだファイルのエントリが書いたものと違います (%1)", "An entry of the written file differs from the one written (%1)"},
+    {"別のアーカイブのエントリです (%1)", "The entry is of another archive (%1)"},
     {"複数に分割された ZIP ファイルには対応していません", "ZIP files split into several parts are not supported"},
     {"対応していない圧縮方式です (%1)", "Unsupported compression method (%1)"},
 

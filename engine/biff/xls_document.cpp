@@ -80,12 +80,19 @@ model::WorkbookViews XlsDocument::ReadViewsOf(const std::filesystem::path& file)
 
 void XlsDocument::Save() {
     if (!Changed()) return;
+    if (stale_) {
+        // The stream as saved, walked only now that a further save needs it.
+        stamp_.CheckUnchanged(path_);
+        const model::WorkbookViews pending = views_;
+        Load();
+        views_ = pending;
+        stale_ = false;
+    }
     std::vector<cfb::StreamEdit> edits;
     try {
         edits = BookEdits(layout_, *reader_, original_, ViewsToWrite());
-    } catch (const cfb::Error& e) {
-        throw platform::Error(document::CannotSaveMessage(path_, e.what()));
-    } catch (const biff::Error& e) {
+        if (edits.empty()) CheckNothingToWrite();
+    } catch (const platform::Error& e) {  // cfb::Error, biff::Error and the check
         throw platform::Error(document::CannotSaveMessage(path_, e.what()));
     }
     if (!edits.empty()) {
@@ -96,11 +103,13 @@ void XlsDocument::Save() {
         } catch (const platform::Error& e) {
             throw platform::Error(document::CannotSaveMessage(path_, e.what()));
         }
-        // The stream's layout on disk is new: read it again.
+        // The stream's layout on disk is new. A run saves a workbook once: it
+        // is walked again only if it is saved again.
         reader_.reset();
         stream_.reset();
         file_.reset();
-        Load();
+        stamp_ = document::FileStamp(path_);
+        stale_ = true;
     }
     original_ = views_;
 }

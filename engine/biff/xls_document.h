@@ -49,6 +49,7 @@ private:
     std::unique_ptr<RecordReader> reader_;
     WorkbookStream layout_;
     document::FileStamp stamp_;
+    bool stale_ = false;  // saved: the layout held is the one before the save
 };
 
 }  // namespace engine::biff

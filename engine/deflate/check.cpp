@@ -36,13 +36,15 @@ void DeflateCheck::CheckJunction() {
 bool DeflateCheck::FeedWhole(const char* data, std::size_t n) {
     if (junction_ || consumed_ != 0 || ended_ || failed_ || expected_ > kInMemoryLimit) return false;
     const std::size_t size = static_cast<std::size_t>(expected_);
-    ScratchBuffer out(size + 1);
+    auto out = std::make_unique<InflatedContent>(InflatedContent{ScratchBuffer(size + 1), 0});
     std::size_t in = 0, got = 0;
-    if (!InflateInMemory(data, n, out.data(), size, &in, &got) || in != n || got != size) return false;
-    crc_ = Crc32(0, out.data(), got);
+    if (!InflateInMemory(data, n, out->bytes.data(), size, &in, &got) || in != n || got != size) return false;
+    out->size = got;
+    crc_ = Crc32(0, out->bytes.data(), got);
     produced_ = got;
     consumed_ = n;
     ended_ = true;
+    content_ = std::move(out);
     return true;
 }
 

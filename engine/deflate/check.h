@@ -15,7 +15,9 @@
 // decodes exactly as the original does; that rest is not inflated again.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include "engine/deflate/scratch.h"
 
@@ -27,6 +29,13 @@ struct Junction {
     std::uint64_t headLength = 0;   // content before it
     std::uint64_t probeLength = 0;  // content after it checked too
     std::uint32_t checkedCrc = 0;   // CRC of the first headLength + probeLength bytes of content
+};
+
+// Content inflated into working memory (not zero-filled beforehand).
+struct InflatedContent {
+    ScratchBuffer bytes;
+    std::size_t size = 0;
+    std::string_view View() const { return {bytes.data(), size}; }
 };
 
 class DeflateCheck {
@@ -43,6 +52,10 @@ public:
     // CRC; with a junction: if the junction was reached exactly and the content
     // through it and the probe past it has the junction's CRC.
     bool Matches(std::uint32_t crc) const;
+    // The content as the data inflated, where it was checked in one piece (a
+    // small part, no junction): what a reader of the written part gets.
+    // nullptr otherwise; taken once.
+    std::unique_ptr<InflatedContent> TakeContent() { return std::move(content_); }
 
 private:
     bool FeedWhole(const char* data, std::size_t n);
@@ -55,6 +68,7 @@ private:
     bool ended_ = false, failed_ = false;
     std::optional<Junction> junction_;
     bool reached_ = false, probed_ = false;
+    std::unique_ptr<InflatedContent> content_;
 };
 
 }  // namespace engine::deflate

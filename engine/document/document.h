@@ -53,12 +53,23 @@ protected:
     // platform::Error with the reason (the first difference) unless the
     // written file holds the views asked for in every aspect a run sets.
     platform::WrittenCheck CheckWritten() const;
+    // The same check on the views `read` reads back from a written file
+    // (for a format whose writer hands its reader more than the path).
+    void CheckReadBack(const std::function<model::WorkbookViews()>& read) const;
+    // For a save whose writer found nothing to write although the views
+    // changed: the file as it stands must then hold the views asked for
+    // (a change may lie in what the format does not store).
+    void CheckNothingToWrite() const;
 
     std::filesystem::path path_;
     model::WorkbookViews original_;  // as read from the file
     model::WorkbookViews views_;     // as it is to be saved
 
 private:
+    // Raises platform::Error naming the first aspect a run sets in which
+    // `held` differs from the views asked for.
+    void RaiseDifferences(const model::WorkbookViews& held, const std::string& lead) const;
+
     std::function<void(model::WorkbookViews&)> alterWrites_;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/ooxml/workbook_document.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -104,6 +105,53 @@ model::WorkbookViews WorkbookDocument::ReadViewsOf(const std::filesystem::path& 
     return WorkbookDocument(file).Original();
 }
 
+// Read as a new document would read the written package, except that what
+// the rewrite copied byte for byte is taken as read from the original: the
+// package's structure (content types and relationships, which lead to the
+// same parts while the workbook part lists the same sheets) and any sheet
+// part left as it was. The parts it changed are read through the same
+// readers, from the data as written.
+model::WorkbookViews WorkbookDocument::ReadWrittenViews(const zip::WrittenArchive& written) const {
+    const auto unchanged = [&](std::string_view name) {
+        const zip::Entry* e = written.Find(name);
+        return !e || written.Copied(*e);  // the two list the same entries
+    };
+    if (!unchanged("[Content_Types].xml") || !unchanged("_rels/.rels") ||
+        !unchanged(RelationshipsPartName(workbook_.name)))
+        return ReadViewsOf(written.File().Path());
+
+    const zip::Entry* book = written.Find(workbook_.name);
+    if (!book) throw Error("ブックの部品 " + workbook_.name + " がありません");
+    WorkbookPart workbook;
+    if (!written.Copied(*book))
+        workbook = ReadPart(book->name, [&] {
+            const auto reader = written.Open(*book);
+            return ReadWorkbookPart(ReaderOf(*reader), book->name);
+        });
+    const WorkbookPart& readBook = written.Copied(*book) ? workbook_ : workbook;
+    const bool sameSheets = std::equal(readBook.sheets.begin(), readBook.sheets.end(), sheets_.begin(), sheets_.end(),
+                                       [](const SheetEntry& a, const Sheet& b) {
+                                           return a.relationshipId == b.entry.relationshipId;
+                                       });
+    if (!sameSheets) return ReadViewsOf(written.File().Path());
+
+    std::vector<Sheet> sheets;
+    for (std::size_t i = 0; i < sheets_.size(); ++i) {
+        const SheetPart& was = sheets_[i].part;
+        const zip::Entry* part = written.Find(was.name);
+        if (!part) throw Error("部品 " + was.name + " がありません");
+        if (written.Copied(*part)) {
+            sheets.push_back({readBook.sheets[i], was});
+            continue;
+        }
+        sheets.push_back({readBook.sheets[i], ReadPart(part->name, [&] {
+                              const auto reader = written.Open(*part);
+                              return ReadSheetPart(ReaderOf(*reader), part->name, was.kind);
+                          })});
+    }
+    return ReadViews(readBook, sheets);
+}
+
 void WorkbookDocument::Save() {
     if (stale_) {
         // The parts as saved, read only now that a further save needs them.
@@ -127,7 +175,14 @@ void WorkbookDocument::Save() {
     for (const Sheet& sheet : sheets)
         if (auto edit = SheetPartEdit(sheet.part))
             changes.push_back({sheet.part.name, std::move(edit->newPrefix), edit->oldPrefixLength});
-    if (changes.empty()) return;
+    if (changes.empty()) {
+        try {
+            CheckNothingToWrite();
+        } catch (const platform::Error& e) {
+            throw Error(document::CannotSaveMessage(path_, e.what()));
+        }
+        return;
+    }
 
     try {
         document::CheckWritable(path_);
@@ -136,7 +191,10 @@ void WorkbookDocument::Save() {
         throw Error(e.what());
     }
     try {
-        archive_ = std::make_unique<zip::Archive>(zip::Rewrite(*archive_, changes, path_, CheckWritten()));
+        const zip::WrittenCheck check = [this](const zip::WrittenArchive& written) {
+            CheckReadBack([&] { return ReadWrittenViews(written); });
+        };
+        archive_ = std::make_unique<zip::Archive>(zip::Rewrite(*archive_, changes, path_, check));
     } catch (const platform::Error& e) {
         throw Error(document::CannotSaveMessage(path_, e.what()));
     }

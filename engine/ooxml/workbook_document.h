@@ -13,6 +13,7 @@
 #include "engine/ooxml/package.h"
 #include "engine/ooxml/views_model.h"
 #include "engine/zip/archive.h"
+#include "engine/zip/written_archive.h"
 
 namespace engine::ooxml {
 
@@ -32,6 +33,7 @@ public:
 private:
     void Load(std::optional<WorkbookLocation> location = std::nullopt);
     model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const override;
+    model::WorkbookViews ReadWrittenViews(const zip::WrittenArchive& written) const;
 
     document::FileStamp stamp_;  // the file as it was read or last saved
     bool stale_ = false;         // saved since the parts were read

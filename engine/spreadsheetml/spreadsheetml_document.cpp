@@ -74,6 +74,7 @@ void SpreadsheetMlDocument::Save() {
         }
         written = !splices.empty();
         if (written) WriteSpliced(path_, layout_.size, std::move(splices), CheckWritten());
+        else CheckNothingToWrite();
     } catch (const platform::Error& e) {
         CannotSave(path_, e.what());
     }

@@ -1,5 +1,6 @@
 #include "engine/xlsb/xlsb_document.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/ooxml/error.h"
@@ -57,6 +58,25 @@ auto ReadPart(const std::string& part, F read) {
     }
 }
 
+// The view state of a workbook part and its sheet parts (in tab order).
+model::WorkbookViews ViewsOf(const WorkbookPart& workbook, const std::vector<SheetPart>& sheets) {
+    model::WorkbookViews book = WorkbookModel(workbook);
+    for (std::size_t i = 0; i < sheets.size() && i < book.sheets.size(); ++i) {
+        model::Sheet sheet = SheetModel(sheets[i], book.windows.size());
+        sheet.name = book.sheets[i].name;
+        sheet.visibility = book.sheets[i].visibility;
+        book.sheets[i] = std::move(sheet);
+    }
+    return book;
+}
+
+SheetPart ReadSheet(zip::PartReader& reader, const std::string& name, model::SheetKind kind) {
+    return ReadPart(name, [&] {
+        RecordStream stream([&](char* b, std::size_t n) { return reader.Read(b, n); }, kMaxSheetPrefix);
+        return ReadSheetPart(stream, name, kind);
+    });
+}
+
 }  // namespace
 
 XlsbDocument::XlsbDocument(std::filesystem::path path) : Document(std::move(path)) { Load(); }
@@ -76,7 +96,6 @@ void XlsbDocument::Load() {
         });
         if (workbook_.sheets.empty()) throw Error("シートが 1 枚もありません");
 
-        model::WorkbookViews book = WorkbookModel(workbook_);
         const auto relationships = RelationshipsOf(*archive_, workbook_.name);
         sheets_.clear();
         indexParts_.clear();
@@ -89,19 +108,11 @@ void XlsbDocument::Load() {
             if (!kind) throw Error("シート「" + s.name + "」の種類が分かりません");
             const zip::Entry* part = archive_->Find(ooxml::ResolveTarget(workbook_.name, it->second.target));
             if (!part) throw Error("シート「" + s.name + "」の部品がありません");
-            sheets_.push_back(ReadPart(part->name, [&] {
-                const auto reader = archive_->Open(*part);
-                RecordStream stream([&](char* b, std::size_t n) { return reader->Read(b, n); }, kMaxSheetPrefix);
-                return ReadSheetPart(stream, part->name, *kind);
-            }));
+            sheets_.push_back(ReadSheet(*archive_->Open(*part), part->name, *kind));
             indexParts_.push_back(IndexPartOf(*archive_, part->name));
-            model::Sheet sheet = SheetModel(sheets_.back(), book.windows.size());
-            sheet.name = book.sheets[i].name;
-            sheet.visibility = book.sheets[i].visibility;
-            book.sheets[i] = std::move(sheet);
         }
-        original_ = book;
-        views_ = std::move(book);
+        original_ = ViewsOf(workbook_, sheets_);
+        views_ = original_;
     } catch (const zip::Error& e) {
         throw Error(document::CannotOpenMessage(path_, std::string("ファイルが壊れています（") + e.what() + "）"));
     } catch (const platform::Error& e) {
@@ -111,6 +122,42 @@ void XlsbDocument::Load() {
 
 model::WorkbookViews XlsbDocument::ReadViewsOf(const std::filesystem::path& file) const {
     return XlsbDocument(file).Original();
+}
+
+// Read as a new document would read the written package, except that what
+// the rewrite copied byte for byte is taken as read from the original: the
+// package's structure (content types and relationships, which lead to the
+// same parts while the workbook part lists the same sheets) and any part
+// left as it was. The parts it changed are read through the same readers,
+// from the data as written.
+model::WorkbookViews XlsbDocument::ReadWrittenViews(const zip::WrittenArchive& written) const {
+    const auto unchanged = [&](std::string_view name) {
+        const zip::Entry* e = written.Find(name);
+        return !e || written.Copied(*e);  // the two list the same entries
+    };
+    if (!unchanged("[Content_Types].xml") || !unchanged("_rels/.rels") ||
+        !unchanged(ooxml::RelationshipsPartName(workbook_.name)))
+        return ReadViewsOf(written.File().Path());
+
+    const zip::Entry* book = written.Find(workbook_.name);
+    if (!book) throw Error("ブックの部品 " + workbook_.name + " がありません");
+    WorkbookPart workbook;
+    if (!written.Copied(*book))
+        workbook = ReadPart(book->name, [&] { return ReadWorkbookPart(written.ReadAll(*book, kMaxWorkbookPart), book->name); });
+    const WorkbookPart& readBook = written.Copied(*book) ? workbook_ : workbook;
+    const bool sameSheets = std::equal(readBook.sheets.begin(), readBook.sheets.end(), workbook_.sheets.begin(),
+                                       workbook_.sheets.end(), [](const BundleSheet& a, const BundleSheet& b) {
+                                           return a.relationshipId == b.relationshipId;
+                                       });
+    if (!sameSheets || sheets_.size() != readBook.sheets.size()) return ReadViewsOf(written.File().Path());
+
+    std::vector<SheetPart> sheets;
+    for (const SheetPart& was : sheets_) {
+        const zip::Entry* part = written.Find(was.name);
+        if (!part) throw Error("部品 " + was.name + " がありません");
+        sheets.push_back(written.Copied(*part) ? was : ReadSheet(*written.Open(*part), part->name, was.kind));
+    }
+    return ViewsOf(readBook, sheets);
 }
 
 void XlsbDocument::Save() {
@@ -142,6 +189,7 @@ void XlsbDocument::Save() {
             }
             changes.push_back({sheets_[i].name, std::move(edit->newPrefix), edit->oldPrefixLength});
         }
+        if (changes.empty()) CheckNothingToWrite();
     } catch (const platform::Error& e) {
         throw Error(document::CannotSaveMessage(path_, e.what()));
     }
@@ -150,7 +198,10 @@ void XlsbDocument::Save() {
     document::CheckWritable(path_);
     stamp_.CheckUnchanged(path_);
     try {
-        archive_ = std::make_unique<zip::Archive>(zip::Rewrite(*archive_, changes, path_, CheckWritten()));
+        const zip::WrittenCheck check = [this](const zip::WrittenArchive& written) {
+            CheckReadBack([&] { return ReadWrittenViews(written); });
+        };
+        archive_ = std::make_unique<zip::Archive>(zip::Rewrite(*archive_, changes, path_, check));
     } catch (const platform::Error& e) {
         throw Error(document::CannotSaveMessage(path_, e.what()));
     }

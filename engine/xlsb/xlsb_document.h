@@ -16,6 +16,7 @@
 
 namespace engine::zip {
 class Archive;
+class WrittenArchive;
 }
 
 namespace engine::xlsb {
@@ -31,6 +32,7 @@ public:
 private:
     void Load();
     model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const override;
+    model::WorkbookViews ReadWrittenViews(const zip::WrittenArchive& written) const;
 
     std::unique_ptr<zip::Archive> archive_;
     document::FileStamp stamp_;

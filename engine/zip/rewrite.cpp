@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -66,10 +67,12 @@ struct ReuseMismatch {
     std::size_t index;
 };
 
-// A changed part as written, and whether it passed the check.
+// A changed part as written, whether it passed the check, and what its data
+// inflated to there when that was done in memory.
 struct Encoded {
     detail::EncodedPart part;
     bool checked = false;
+    std::unique_ptr<deflate::InflatedContent> content;
 };
 
 // Checked as it is written.
@@ -83,6 +86,7 @@ Encoded EncodeStreamed(const Archive& source, const Entry& e, const Replacement&
     Encoded encoded;
     encoded.part = detail::EncodePart(source, e, r, sink, reuse, &check);
     encoded.checked = check.Matches(encoded.part.crc32);
+    encoded.content = check.TakeContent();
     return encoded;
 }
 
@@ -100,6 +104,7 @@ Encoded EncodeInMemory(const Archive& source, const Entry& e, const Replacement&
         deflate::DeflateCheck check(newSize);
         check.Feed(bytes.data(), bytes.size());
         encoded.checked = check.Matches(encoded.part.crc32);
+        encoded.content = check.TakeContent();
         if (encoded.checked || !encoded.part.resumeLikely) break;
     }
     out.Write(bytes);
@@ -114,7 +119,7 @@ struct Written {
 };
 
 Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem::path& target,
-                  const std::set<std::size_t>& noReuse, const platform::WrittenCheck& check) {
+                  const std::set<std::size_t>& noReuse, const WrittenCheck& check) {
     const auto& entries = source.Entries();
     std::shared_ptr<detail::InputFile> in = source.File();
     platform::ReplacementFile out(target);
@@ -123,6 +128,7 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
     Written w;
     w.entries = entries;
     std::vector<detail::ChangedEntry> changed(entries.size());
+    std::vector<std::unique_ptr<deflate::InflatedContent>> contents(entries.size());
 
     for (std::size_t i : plan.fileOrder) {
         const Entry& e = entries[i];
@@ -141,7 +147,7 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
         const std::string header = detail::ChangedLocalHeader(e, oldHeader, zip64);
         out.Write(header);
         const bool reuse = noReuse.count(i) == 0;
-        const Encoded encoded = detail::WrittenWhole(e, *r, reuse) ? EncodeInMemory(source, e, *r, newSize, reuse, out)
+        Encoded encoded = detail::WrittenWhole(e, *r, reuse) ? EncodeInMemory(source, e, *r, newSize, reuse, out)
                                                                    : EncodeStreamed(source, e, *r, newSize, reuse, out);
         const detail::EncodedPart& p = encoded.part;
         changed[i] = {p.crc32, p.compressedSize, p.uncompressedSize, n.localHeaderOffset, zip64};
@@ -160,6 +166,7 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
         n.uncompressedSize = p.uncompressedSize;
         n.dataOffset = n.localHeaderOffset + header.size();
         n.descriptorLength = static_cast<std::uint32_t>(descriptor.size());
+        contents[i] = std::move(encoded.content);
     }
 
     const std::uint64_t centralOffset = out.Written();
@@ -176,14 +183,20 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
     // The original may be replaced only once nobody holds it open.
     in.reset();
     source.CloseFile();
-    out.Commit(check);
+    std::vector<bool> isChanged(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) isChanged[i] = plan.change[i] != nullptr;
+    out.Commit([&](const std::filesystem::path& written) {
+        if (!check) return;
+        const Archive file(written);  // the directory as the file holds it; closed before the rename
+        check(WrittenArchive(file, source, w.entries, isChanged, std::move(contents)));
+    });
     return w;
 }
 
 }  // namespace
 
 Archive Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target,
-                const platform::WrittenCheck& check) {
+                const WrittenCheck& check) {
     const Plan plan = MakePlan(source, changes);
     std::set<std::size_t> noReuse;
     for (;;) {

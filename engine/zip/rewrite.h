@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "engine/zip/archive.h"
-#include "platform/replacement_file.h"
+#include "engine/zip/written_archive.h"
 
 namespace engine::zip {
 
@@ -21,12 +23,17 @@ struct Replacement {
     std::uint64_t oldPrefixLength = 0;
 };
 
+// Reads the written file before it replaces the target (its directory
+// already read back from it) and raises platform::Error when it is not
+// what was meant to be written.
+using WrittenCheck = std::function<void(const WrittenArchive& written)>;
+
 // Writes `source` with the replacements to `target` (normally source.Path()).
 // `check` reads the written file before it replaces the target. On any
 // failure the target is untouched and no temporary file is left.
 // Returns the archive as written, its directory known without reading the
 // file again. `source` lets go of its file (reopened if read again).
 Archive Rewrite(const Archive& source, const std::vector<Replacement>& changes, const std::filesystem::path& target,
-                const platform::WrittenCheck& check = {});
+                const WrittenCheck& check = {});
 
 }  // namespace engine::zip

@@ -51,6 +51,10 @@ TEST(Translate, MessagesAsTheEngineAndTheRunBuildThem) {
         {"書き込んだファイルの表示状態が指定と違います（指定 → 書き込まれた状態: 「集計」: ズーム 100% → 85% ほか 2 件）",
          "The written file's view state differs from the one asked for (asked for → written: \"集計\": zoom 100% → "
          "85% and 2 more)"},
+        {"ブック「a.xls」を保存できません: 表示状態の変更が書き込まれませんでした（指定 → ファイルの状態: 「Sheet1」: "
+         "ズーム 150% → 100%）",
+         "Cannot save the workbook \"a.xls\": The change of view state was not written (asked for → in the file: "
+         "\"Sheet1\": zoom 150% → 100%)"},
         {"シート「表: 1」の表示を読めません: ウィンドウ 0 の表示に PANE レコードが 2 つあります",
          "Cannot read the view of sheet \"表: 1\": The view of window 0 has two PANE records"},
         {"「Sheet1」: 表示 改ページプレビュー → 標準", "\"Sheet1\": view page break preview → normal"},

@@ -2,7 +2,9 @@
 // file the engine cannot tidy is refused with the reason, named for the user.
 #include "engine/open/open_workbook.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -100,55 +102,130 @@ TEST(OpenWorkbook, FilesItCannotTidyGiveTheReason) {
             EXPECT_EQ(message.rfind("ブック「" + name + "」を開けません: ", 0), 0u) << message;
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         }
-        if (fs::exists(c.file)) EXPECT_EQ(fs::last_write_time(c.file), before) << c.file;
+        if (fs::exists(c.file)) {
+            EXPECT_EQ(fs::last_write_time(c.file), before) << c.file;
+        }
+    }
+}
+
+// Each format's files for the tests of saving.
+const char* const kOneOfEachFormat[] = {"xlsxwriter-simple03.xlsx", "sheetjs-BlankSheetTypes.xlsb", "poi-45761.xls",
+                                        "sheetjs-sheet_visibility5.xls", "sheetjs-freeze.xml"};
+
+std::string FileBytes(const fs::path& path) {
+    // Read and closed at once: Windows replaces no file that is open.
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Asks zoom 150 on the first sheet's view, and on the last sheet's unless
+// `firstOnly`.
+void AskZoom150(model::WorkbookViews& views, bool firstOnly = false) {
+    for (model::Sheet* sheet : {&views.sheets.front(), &views.sheets.back()}) {
+        auto& view = sheet->views[0];
+        if (!view) view.emplace();
+        view->zoom = 150;
+        if (firstOnly) break;
     }
 }
 
 // The self-check of every save: what was written is read back through the
 // format's reader before it replaces the workbook. A writer made to write
-// another zoom than the one asked for (the test seam) has its save refused
-// with the difference named, and the workbook keeps every byte.
+// other views than the ones asked for (the test seam) has its save refused
+// with the difference named, and the workbook keeps every byte: one that
+// writes another zoom; one that leaves the first sheet's change out while
+// it writes the last sheet's (the first sheet's part or records then as they
+// were); one that leaves out the only change, so that it writes nothing.
 TEST(OpenWorkbook, ASaveThatWroteOtherViewsIsRefusedAndTheFileKept) {
     const TempDir dir;
-    for (const char* file : {"xlsxwriter-simple03.xlsx", "sheetjs-BlankSheetTypes.xlsb", "poi-45761.xls",
-                             "sheetjs-sheet_visibility5.xls", "sheetjs-freeze.xml"}) {
-        SCOPED_TRACE(file);
-        const fs::path path = dir.Copy(file, std::string("written-") + file);
-        // Read and closed at once: Windows replaces no file that is open.
-        const auto bytes = [&path] {
-            std::ifstream in(path, std::ios::binary);
-            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        };
-        const std::string before = bytes();
+    struct Fault {
+        const char* name;
+        bool firstOnly;  // the only change asked is the first sheet's
+        std::function<void(model::WorkbookViews& written, const model::WorkbookViews& original)> alter;
+        const char* reason;
+        const char* difference;
+    };
+    const auto leaveFirstOut = [](model::WorkbookViews& v, const model::WorkbookViews& original) {
+        v.sheets[0] = original.sheets[0];
+    };
+    const Fault faults[] = {
+        {"another zoom", false,
+         [](model::WorkbookViews& v, const model::WorkbookViews&) { v.sheets[0].views[0]->zoom = 120; },
+         "書き込んだファイルの表示状態が指定と違います（指定 → 書き込まれた状態: 「", "ズーム 150% → 120%"},
+        {"a change left out", false, leaveFirstOut, "書き込んだファイルの表示状態が指定と違います（指定 → 書き込まれた状態: 「",
+         "ズーム 150% → "},
+        {"the only change left out", true, leaveFirstOut, "表示状態の変更が書き込まれませんでした（指定 → ファイルの状態: 「",
+         "ズーム 150% → "},
+    };
+    for (const char* file : kOneOfEachFormat) {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(std::string(file) + ", " + fault.name);
+            const fs::path path = dir.Copy(file, std::string("written-") + file);
+            const std::string before = FileBytes(path);
 
-        auto doc = OpenWorkbook(path);
-        auto& view = doc->Views().sheets[0].views[0];
-        if (!view) view.emplace();
-        view->zoom = 150;
-        doc->AlterWritesForTesting([](model::WorkbookViews& v) { v.sheets[0].views[0]->zoom = 120; });
-        try {
-            doc->Save();
-            ADD_FAILURE() << "saved";
-        } catch (const platform::Error& e) {
-            const std::string message = e.what();
-            EXPECT_EQ(message.rfind("ブック「" + path.filename().string() + "」を保存できません: ", 0), 0u) << message;
-            EXPECT_NE(message.find("書き込んだファイルの表示状態が指定と違います"), std::string::npos) << message;
-            EXPECT_NE(message.find("ズーム 150% → 120%"), std::string::npos) << message;
+            auto doc = OpenWorkbook(path);
+            if (doc->Views().sheets[0].views[0].value_or(model::SheetView{}).zoom == 150) {
+                ADD_FAILURE() << "the fixture already has zoom 150";
+                continue;
+            }
+            AskZoom150(doc->Views(), fault.firstOnly);
+            const model::WorkbookViews original = doc->Original();
+            doc->AlterWritesForTesting([&](model::WorkbookViews& v) { fault.alter(v, original); });
+            try {
+                doc->Save();
+                ADD_FAILURE() << "saved";
+            } catch (const platform::Error& e) {
+                const std::string message = e.what();
+                EXPECT_EQ(message.rfind("ブック「" + path.filename().string() + "」を保存できません: ", 0), 0u) << message;
+                EXPECT_NE(message.find(fault.reason), std::string::npos) << message;
+                EXPECT_NE(message.find(fault.difference), std::string::npos) << message;
+            }
+            doc.reset();
+            EXPECT_EQ(FileBytes(path), before);
+            // Nothing is left beside it: the written file went with the refusal.
+            std::size_t hidden = 0;
+            for (const auto& e : fs::directory_iterator(dir.Path())) hidden += e.path().filename().string()[0] == '.';
+            EXPECT_EQ(hidden, 0u);
         }
-        doc.reset();
-        EXPECT_EQ(bytes(), before);
-        // Nothing is left beside it: the written file went with the refusal.
-        std::size_t hidden = 0;
-        for (const auto& e : fs::directory_iterator(dir.Path())) hidden += e.path().filename().string()[0] == '.';
-        EXPECT_EQ(hidden, 0u);
 
         // The same save, written as asked, passes its check.
+        SCOPED_TRACE(file);
+        const fs::path path = dir.Copy(file, std::string("written-") + file);
         auto fine = OpenWorkbook(path);
-        auto& asked = fine->Views().sheets[0].views[0];
-        if (!asked) asked.emplace();
-        asked->zoom = 150;
+        AskZoom150(fine->Views());
         fine->Save();
         EXPECT_EQ(OpenWorkbook(path)->Views().sheets[0].views[0]->zoom.value_or(100), 150);
+    }
+}
+
+// One opening saved twice: the second save reads the file as the first left
+// it (each save checked by reading it back), unless another program changed
+// it in between, which the second save refuses, leaving that program's file.
+TEST(OpenWorkbook, ASecondSaveStartsFromTheFirstAndNoticesAFileChangedSince) {
+    const TempDir dir;
+    for (const char* file : kOneOfEachFormat) {
+        SCOPED_TRACE(file);
+        const fs::path path = dir.Copy(file, std::string("twice-") + file);
+        auto doc = OpenWorkbook(path);
+        AskZoom150(doc->Views());
+        doc->Save();
+        doc->Views().sheets[0].views[0]->zoom = 120;
+        doc->Save();
+        EXPECT_FALSE(doc->Changed());
+        const auto reread = OpenWorkbook(path);
+        EXPECT_EQ(reread->Views().sheets[0].views[0]->zoom.value_or(100), 120);
+        EXPECT_EQ(reread->Views().sheets.back().views[0]->zoom.value_or(100), 150);
+
+        doc->Views().sheets[0].views[0]->zoom = 110;
+        fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+        const std::string changed = FileBytes(path);
+        try {
+            doc->Save();
+            ADD_FAILURE() << "saved over a file changed since";
+        } catch (const platform::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("開いた後に別のプログラムで変更された"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(FileBytes(path), changed);
     }
 }
 

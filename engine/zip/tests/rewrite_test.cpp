@@ -91,7 +91,28 @@ TEST_P(RewriteOf, ChangedPartsAreReadableAndTheRestIsCopiedRaw) {
         }
     const std::string before = ReadFile(file);
 
-    ExpectAsReadBack(Rewrite(source, changes, file));
+    // The check before the rename sees the written file's directory, every part the rewrite
+    // copied marked so, and the new content of every part it changed.
+    std::size_t checked = 0;
+    const WrittenCheck check = [&](const WrittenArchive& written) {
+        ASSERT_EQ(written.File().Entries().size(), source.Entries().size());
+        for (const Entry& e : written.File().Entries()) {
+            SCOPED_TRACE(e.name);
+            EXPECT_EQ(written.Find(e.name), &e);
+            EXPECT_EQ(written.Copied(e), expected.count(e.name) == 0);
+            const std::string content = written.ReadAll(e, kNoLimit);
+            if (expected.count(e.name)) EXPECT_TRUE(content == expected[e.name]);
+            else EXPECT_TRUE(content == source.ReadAll(*source.Find(e.name), kNoLimit));
+            std::string streamed;
+            const auto reader = written.Open(e);
+            char buffer[1000];
+            while (const std::size_t n = reader->Read(buffer, sizeof buffer)) streamed.append(buffer, n);
+            EXPECT_TRUE(streamed == content);
+            ++checked;
+        }
+    };
+    ExpectAsReadBack(Rewrite(source, changes, file, check));
+    EXPECT_EQ(checked, source.Entries().size());
 
     EXPECT_EQ(dir.Names(), std::vector<std::string>{file.filename().string()});
     const Archive reread(file);
