@@ -66,4 +66,13 @@ WorkbookLocation LocateWorkbook(const zip::Archive& archive) {
     return location;
 }
 
+bool SameStructure(const zip::WrittenArchive& written, const std::string& workbookPart) {
+    for (const std::string& name : {std::string("[Content_Types].xml"), std::string("_rels/.rels"),
+                                    RelationshipsPartName(workbookPart)}) {
+        const zip::Entry* e = written.Find(name);
+        if (e && !written.Copied(*e)) return false;  // absent here, absent in the original too
+    }
+    return true;
+}
+
 }  // namespace engine::ooxml

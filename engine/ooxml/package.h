@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/zip/archive.h"
+#include "engine/zip/written_archive.h"
 
 namespace engine::ooxml {
 
@@ -18,5 +19,12 @@ struct WorkbookLocation {
 // Follows the package's officeDocument relationship (transitional or strict)
 // to the workbook part; without one, looks for xl/workbook.xml or .bin.
 WorkbookLocation LocateWorkbook(const zip::Archive& archive);
+
+// Whether a rewrite left the parts that lead to the workbook part and from it
+// to the sheet parts as they were (the content types, the package's and the
+// workbook part's relationships): the written package's workbook part is
+// then where the original's was, and a sheet listed with the same
+// relationship id is the same part.
+bool SameStructure(const zip::WrittenArchive& written, const std::string& workbookPart);
 
 }  // namespace engine::ooxml

@@ -112,13 +112,7 @@ model::WorkbookViews WorkbookDocument::ReadViewsOf(const std::filesystem::path& 
 // part left as it was. The parts it changed are read through the same
 // readers, from the data as written.
 model::WorkbookViews WorkbookDocument::ReadWrittenViews(const zip::WrittenArchive& written) const {
-    const auto unchanged = [&](std::string_view name) {
-        const zip::Entry* e = written.Find(name);
-        return !e || written.Copied(*e);  // the two list the same entries
-    };
-    if (!unchanged("[Content_Types].xml") || !unchanged("_rels/.rels") ||
-        !unchanged(RelationshipsPartName(workbook_.name)))
-        return ReadViewsOf(written.File().Path());
+    if (!SameStructure(written, workbook_.name)) return ReadViewsOf(written.File().Path());
 
     const zip::Entry* book = written.Find(workbook_.name);
     if (!book) throw Error("ブックの部品 " + workbook_.name + " がありません");

@@ -2,6 +2,7 @@
 // for, by content, and the message a file we cannot edit gives.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -9,7 +10,9 @@
 
 #include "engine/model/excel_window.h"
 #include "engine/ooxml/error.h"
+#include "engine/ooxml/package.h"
 #include "engine/ooxml/workbook_document.h"
+#include "engine/zip/rewrite.h"
 
 namespace engine::ooxml {
 namespace {
@@ -67,6 +70,43 @@ TEST(WorkbookDocument, SavesAgainAfterASaveAndRefusesAFileChangedSince) {
         model::SetZoom(model::FirstWindowView(doc.Views().sheets[1]), 90, model::SheetKind::Worksheet);
         { std::ofstream(file, std::ios::app) << "x"; }  // another program writes meanwhile
         EXPECT_THROW(doc.Save(), Error);
+    }
+    fs::remove_all(dir);
+}
+
+// After a rewrite, the structure counts as the original's only while every
+// part on the way from the package to the sheets was copied: a part written
+// anew, even with the same content, needs reading again.
+TEST(SameStructure, HoldsWhileThePartsLeadingToTheSheetsWereCopied) {
+    namespace fs = std::filesystem;
+    fs::path dir;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
+        const fs::path p = fs::temp_directory_path() / ("tidybook-structure-" + std::to_string(random()));
+        if (fs::create_directory(p)) dir = p;
+    }
+    ASSERT_FALSE(dir.empty());
+    const fs::path file = dir / "book.xlsx";
+    const struct {
+        const char* part;
+        bool same;
+    } cases[] = {
+        {"xl/worksheets/sheet1.xml", true}, {"xl/workbook.xml", true},          {"docProps/app.xml", true},
+        {"[Content_Types].xml", false},     {"_rels/.rels", false},              {"xl/_rels/workbook.xml.rels", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        fs::copy_file(kCorpus / "xlsxwriter-simple03.xlsx", file, fs::copy_options::overwrite_existing);
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        const zip::Archive source(file);
+        const zip::Entry* entry = source.Find(c.part);
+        ASSERT_NE(entry, nullptr);
+        // The same content written anew.
+        const std::string content = source.ReadAll(*entry, 1 << 20);
+        std::optional<bool> same;
+        zip::Rewrite(source, {{entry->name, content, entry->uncompressedSize}}, file,
+                     [&](const zip::WrittenArchive& written) { same = SameStructure(written, "xl/workbook.xml"); });
+        EXPECT_EQ(same, c.same);
     }
     fs::remove_all(dir);
 }

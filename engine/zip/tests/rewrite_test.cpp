@@ -93,6 +93,9 @@ TEST_P(RewriteOf, ChangedPartsAreReadableAndTheRestIsCopiedRaw) {
 
     // The check before the rename sees the written file's directory, every part the rewrite
     // copied marked so, and the new content of every part it changed.
+    std::map<std::string, std::string> original;  // read now: Windows renames no file held open
+    for (const Entry& e : source.Entries()) original[e.name] = source.ReadAll(e, kNoLimit);
+    source.CloseFile();
     std::size_t checked = 0;
     const WrittenCheck check = [&](const WrittenArchive& written) {
         ASSERT_EQ(written.File().Entries().size(), source.Entries().size());
@@ -102,7 +105,7 @@ TEST_P(RewriteOf, ChangedPartsAreReadableAndTheRestIsCopiedRaw) {
             EXPECT_EQ(written.Copied(e), expected.count(e.name) == 0);
             const std::string content = written.ReadAll(e, kNoLimit);
             if (expected.count(e.name)) EXPECT_TRUE(content == expected[e.name]);
-            else EXPECT_TRUE(content == source.ReadAll(*source.Find(e.name), kNoLimit));
+            else EXPECT_TRUE(content == original[e.name]);
             std::string streamed;
             const auto reader = written.Open(e);
             char buffer[1000];
