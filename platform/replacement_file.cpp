@@ -187,13 +187,17 @@ void ReplacementFile::Commit(const WrittenCheck& check) {
         ::umask(mask);
         ::fchmod(fd_, 0666 & ~mask);
     }
+#ifdef __linux__
+    // The data starts for the disk now, and the check reads the file meanwhile.
+    if (check) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    if (check) check(temp_);
     if (::fsync(fd_) != 0) Fail(target_, std::strerror(errno));
     if (::close(fd_) != 0) {
         fd_ = -1;
         Fail(target_, std::strerror(errno));
     }
     fd_ = -1;
-    if (check) check(temp_);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(target_, std::strerror(errno));
     temp_.clear();
     // The rename is made durable later, with the others in its folder.

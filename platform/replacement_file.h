@@ -39,8 +39,10 @@ public:
     void Write(const void* data, std::size_t size);
     void Write(const std::string& text) { Write(text.data(), text.size()); }
     std::uint64_t Written() const { return written_; }
-    // `check`, if any, reads the complete, closed file before the rename; an
-    // error it raises leaves the target untouched and removes the file.
+    // `check`, if any, reads the complete file before the rename (on Windows
+    // once it is closed; elsewhere while it goes to disk, before the flush
+    // that the rename waits for); an error it raises leaves the target
+    // untouched and removes the file.
     void Commit(const WrittenCheck& check = {});
 
     const std::filesystem::path& TemporaryPath() const { return temp_; }
