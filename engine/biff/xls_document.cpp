@@ -82,10 +82,7 @@ void XlsDocument::Save() {
     if (!Changed()) return;
     if (stale_) {
         // The stream as saved, walked only now that a further save needs it.
-        stamp_.CheckUnchanged(path_);
-        const model::WorkbookViews pending = views_;
-        Load();
-        views_ = pending;
+        ReadAgainForSave(stamp_, [this] { Load(); });
         stale_ = false;
     }
     std::vector<cfb::StreamEdit> edits;

@@ -11,6 +11,13 @@ model::WorkbookViews Document::ViewsToWrite() const {
     return views;
 }
 
+void Document::ReadAgainForSave(const FileStamp& saved, const std::function<void()>& load) {
+    saved.CheckUnchanged(path_);
+    const model::WorkbookViews pending = views_;
+    load();
+    views_ = pending;
+}
+
 platform::WrittenCheck Document::CheckWritten() const {
     return [this](const std::filesystem::path& written) { CheckReadBack([&] { return ReadViewsOf(written); }); };
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/document/save_checks.h"
 #include "engine/model/workbook_views.h"
 #include "platform/replacement_file.h"
 
@@ -46,6 +47,11 @@ protected:
 
     // The views an adapter writes: the views asked for, unless a test alters them.
     model::WorkbookViews ViewsToWrite() const;
+    // Before a further save of a document saved once, whose parts held are
+    // those of the file before that save: `load` reads the file as the save
+    // left it, unless another program changed it since (`saved`, raising
+    // platform::Error); the views asked for stay asked for.
+    void ReadAgainForSave(const FileStamp& saved, const std::function<void()>& load);
     // The view state a file of this format holds, read as a new document
     // would read it. Raises platform::Error when it cannot be read.
     virtual model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const = 0;

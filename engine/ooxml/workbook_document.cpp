@@ -150,13 +150,12 @@ void WorkbookDocument::Save() {
     if (stale_) {
         // The parts as saved, read only now that a further save needs them.
         try {
-            stamp_.CheckUnchanged(path_);
+            ReadAgainForSave(stamp_, [this] { Load(); });
+        } catch (const Error&) {
+            throw;
         } catch (const platform::Error& e) {
             throw Error(e.what());
         }
-        const model::WorkbookViews pending = views_;
-        Load();
-        views_ = pending;
         stale_ = false;
     }
     // Written onto copies: a save that fails leaves the parts as read.

@@ -158,10 +158,7 @@ void XlsbDocument::Save() {
     if (!Changed()) return;
     if (stale_) {
         // The parts as saved, read only now that a further save needs them.
-        stamp_.CheckUnchanged(path_);
-        const model::WorkbookViews pending = views_;
-        Load();
-        views_ = pending;
+        ReadAgainForSave(stamp_, [this] { Load(); });
         stale_ = false;
     }
     const model::WorkbookViews toWrite = ViewsToWrite();

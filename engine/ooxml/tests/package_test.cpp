@@ -42,15 +42,20 @@ TEST(WorkbookDocument, OpensEveryKindOfOoxmlWorkbook) {
     }
 }
 
+// A new folder of the system's temporary folder; empty if none could be made.
+// Not an unseeded rand(): other test processes run at the same time.
+std::filesystem::path NewTempFolder(const std::string& stem) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto p = std::filesystem::temp_directory_path() / (stem + std::to_string(random()));
+        if (std::filesystem::create_directory(p)) return p;
+    }
+    return {};
+}
+
 TEST(WorkbookDocument, SavesAgainAfterASaveAndRefusesAFileChangedSince) {
     namespace fs = std::filesystem;
-    // Not an unseeded rand(): other test processes run at the same time.
-    fs::path dir;
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
-        const fs::path p = fs::temp_directory_path() / ("tidybook-package-" + std::to_string(random()));
-        if (fs::create_directory(p)) dir = p;
-    }
+    const fs::path dir = NewTempFolder("tidybook-package-");
     ASSERT_FALSE(dir.empty());
     const fs::path file = dir / "book.xlsx";
     fs::copy_file(kCorpus / "xlsxwriter-simple03.xlsx", file);
@@ -79,12 +84,7 @@ TEST(WorkbookDocument, SavesAgainAfterASaveAndRefusesAFileChangedSince) {
 // anew, even with the same content, needs reading again.
 TEST(SameStructure, HoldsWhileThePartsLeadingToTheSheetsWereCopied) {
     namespace fs = std::filesystem;
-    fs::path dir;
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
-        const fs::path p = fs::temp_directory_path() / ("tidybook-structure-" + std::to_string(random()));
-        if (fs::create_directory(p)) dir = p;
-    }
+    const fs::path dir = NewTempFolder("tidybook-structure-");
     ASSERT_FALSE(dir.empty());
     const fs::path file = dir / "book.xlsx";
     const struct {
