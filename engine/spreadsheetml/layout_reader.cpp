@@ -173,34 +173,53 @@ void ReadRegionBytes(FileBytes& file, std::optional<Region>& region) {
 
 }  // namespace
 
+struct LayoutScanner::Parts {
+    WorkbookLayout layout;
+    LayoutHandler handler{layout};
+    ooxml::XmlScanner scanner{handler};
+    CharRefFilter filter;
+    bool first = true;
+};
+
+LayoutScanner::LayoutScanner() : parts_(std::make_unique<Parts>()) {}
+LayoutScanner::~LayoutScanner() = default;
+
+void LayoutScanner::Feed(const char* data, std::size_t size, bool last) {
+    Parts& p = *parts_;
+    if (p.first) {
+        const std::string_view head(data, size);
+        if (IsUtf16(head)) throw Unsupported("UTF-16 で保存された XML スプレッドシートにはまだ対応していません");
+        CheckEncoding(head.substr(size >= 3 && data[0] == '\xEF' ? 3 : 0));
+        p.first = false;
+    }
+    p.layout.size += size;
+    const std::string_view parsed = p.filter.Pass(data, size, last);
+    p.scanner.Feed(parsed.data(), parsed.size(), last);
+}
+
+WorkbookLayout LayoutScanner::Finish(const std::filesystem::path& file) {
+    WorkbookLayout layout = std::move(parts_->layout);
+    FileBytes bytes(file);
+    ReadRegionBytes(bytes, layout.excelWorkbook);
+    for (WorksheetLayout& sheet : layout.sheets) ReadRegionBytes(bytes, sheet.options);
+    return layout;
+}
+
 WorkbookLayout ReadLayout(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Unsupported("ファイルを読み込めません");
-    WorkbookLayout layout;
-    LayoutHandler handler(layout);
-    ooxml::XmlScanner scanner(handler);
-    CharRefFilter filter;
+    LayoutScanner scanner;
     std::vector<char> buffer(64 * 1024);
-    bool first = true;
     for (;;) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const auto got = static_cast<std::size_t>(in.gcount());
-        if (first && IsUtf16(std::string_view(buffer.data(), got)))
-            throw Unsupported("UTF-16 で保存された XML スプレッドシートにはまだ対応していません");
-        if (first) CheckEncoding(std::string_view(buffer.data(), got).substr(got >= 3 && buffer[0] == '\xEF' ? 3 : 0));
-        first = false;
-        layout.size += got;
         const bool last = got < buffer.size();
-        const std::string_view parsed = filter.Pass(buffer.data(), got, last);
-        scanner.Feed(parsed.data(), parsed.size(), last);
+        scanner.Feed(buffer.data(), got, last);
         if (last) break;
     }
     if (in.bad()) throw Error("ファイルを読み込めません");
-
-    FileBytes file(path);
-    ReadRegionBytes(file, layout.excelWorkbook);
-    for (WorksheetLayout& sheet : layout.sheets) ReadRegionBytes(file, sheet.options);
-    return layout;
+    in.close();
+    return scanner.Finish(path);
 }
 
 }  // namespace engine::spreadsheetml

@@ -4,54 +4,54 @@
 #include <fstream>
 
 #include "engine/ooxml/error.h"
-#include "engine/ooxml/xml_scanner.h"
-#include "engine/spreadsheetml/char_refs.h"
 #include "engine/spreadsheetml/error.h"
+#include "engine/spreadsheetml/layout_reader.h"
 #include "platform/replacement_file.h"
 
 namespace engine::spreadsheetml {
 
 namespace {
 
-struct IgnoreElements : ooxml::XmlHandler {
-    void StartElement(const ooxml::XmlName&, std::span<const ooxml::XmlAttribute>, std::uint64_t,
-                      std::uint64_t) override {}
-    void EndElement(const ooxml::XmlName&, std::uint64_t, std::uint64_t) override {}
-};
-
 class CheckedOutput {
 public:
-    explicit CheckedOutput(const std::filesystem::path& path) : file_(path), scanner_(ignore_) {}
+    explicit CheckedOutput(const std::filesystem::path& path) : file_(path) {}
 
     void Write(const char* data, std::size_t size) {
         file_.Write(data, size);
         Check(data, size, false);
     }
-    void Commit(const platform::WrittenCheck& check) {
+    void Commit(const WrittenLayoutCheck& check) {
         Check(nullptr, 0, true);
-        file_.Commit(check);
+        file_.Commit([&](const std::filesystem::path& written) {
+            WorkbookLayout layout;
+            try {
+                layout = scanner_.Finish(written);
+            } catch (const platform::Error& e) {
+                throw Error(std::string("書き込んだファイルを読み直せませんでした（") + e.what() + "）");
+            }
+            if (check) check(layout);
+        });
     }
 
 private:
     void Check(const char* data, std::size_t size, bool last) {
         try {
-            const std::string_view parsed = filter_.Pass(data, size, last);
-            scanner_.Feed(parsed.data(), parsed.size(), last);
+            scanner_.Feed(data, size, last);
         } catch (const ooxml::Error& e) {
             throw Error(std::string("書き込む内容が XML として正しくないため中止しました（") + e.what() + "）");
+        } catch (const Error& e) {
+            throw Error(std::string("書き込んだファイルを読み直せませんでした（") + e.what() + "）");
         }
     }
 
     platform::ReplacementFile file_;
-    IgnoreElements ignore_;
-    ooxml::XmlScanner scanner_;
-    CharRefFilter filter_;
+    LayoutScanner scanner_;
 };
 
 }  // namespace
 
 void WriteSpliced(const std::filesystem::path& path, std::uint64_t size, std::vector<Splice> splices,
-                  const platform::WrittenCheck& check) {
+                  const WrittenLayoutCheck& check) {
     // At one offset, what is inserted there goes before what is replaced
     // from there (an element added after one whose neighbour is removed).
     std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {

@@ -73,7 +73,10 @@ void SpreadsheetMlDocument::Save() {
             splices = BookEdits(layout_, original_, ViewsToWrite(), file);
         }
         written = !splices.empty();
-        if (written) WriteSpliced(path_, layout_.size, std::move(splices), CheckWritten());
+        const WrittenLayoutCheck check = [this](const WorkbookLayout& layout) {
+            CheckReadBack([&] { return ReadViews(layout); });
+        };
+        if (written) WriteSpliced(path_, layout_.size, std::move(splices), check);
         else CheckNothingToWrite();
     } catch (const platform::Error& e) {
         CannotSave(path_, e.what());
