@@ -1,6 +1,7 @@
 #include "engine/biff/workbook_stream.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/biff/checked_fields.h"
 #include "engine/biff/error.h"
@@ -13,7 +14,7 @@ namespace {
 
 // Records the file format puts after a sheet's view block: a view block
 // added to a sheet without one goes before the first of them.
-bool FollowsViewBlock(std::uint16_t id) {
+constexpr bool FollowsViewBlock(std::uint16_t id) {
     switch (id) {
         case 0x01AA:  // USERSVIEWBEGIN
         case 0x0090:  // SORT
@@ -39,13 +40,49 @@ bool FollowsViewBlock(std::uint16_t id) {
 
 constexpr std::uint16_t kUserSViewBegin = 0x01AA, kUserSViewEnd = 0x01AB;
 
-bool IsViewRecord(std::uint16_t id) {
+constexpr bool IsViewRecord(std::uint16_t id) {
     return id == rt::kPlv || id == rt::kScl || id == rt::kPane || id == rt::kSelection;
 }
 
+// The records a scan looks at, in the globals or in a sheet; every other
+// record (with its CONTINUEs) leaves the scan as it found it.
+constexpr bool LooksAt(std::uint16_t id) {
+    switch (id) {
+        case rt::kBof:
+        case rt::kEof:
+        case rt::kFilePass:
+        case rt::kCodePage:
+        case rt::kWindow1:
+        case rt::kBoundSheet:
+        case rt::kWindow2:
+        case rt::kWsBool:
+        case rt::kIndex:
+        case kUserSViewBegin:
+        case kUserSViewEnd:
+            return true;
+        default: return IsViewRecord(id) || FollowsViewBlock(id);
+    }
+}
+
+// LooksAt for every id, one bit each: asked once for every record.
+class LookedAtIds {
+public:
+    constexpr LookedAtIds() {
+        for (std::uint32_t id = 0; id <= 0xFFFF; ++id)
+            if (LooksAt(static_cast<std::uint16_t>(id))) bits_[id >> 6] |= std::uint64_t{1} << (id & 63);
+    }
+    constexpr bool operator()(std::uint16_t id) const { return (bits_[id >> 6] >> (id & 63)) & 1; }
+
+private:
+    std::array<std::uint64_t, 1024> bits_{};
+};
+constexpr LookedAtIds kLookedAt;
+
 class Scanner {
 public:
-    explicit Scanner(RecordReader& reader) : reader_(reader) { out_.size = reader.Size(); }
+    Scanner(RecordReader& reader, const StepOver* stepOver) : reader_(reader), stepOver_(stepOver) {
+        out_.size = reader.Size();
+    }
 
     WorkbookStream Run() {
         ReadGlobals();
@@ -80,8 +117,13 @@ private:
         std::uint64_t offset = first->End();
         RecordRef* last = nullptr;  // the record a CONTINUE belongs to
         for (;;) {
+            if (const auto end = StepOverFrom(offset)) {
+                offset = *end;
+                last = nullptr;
+            }
             const auto h = reader_.HeaderAt(offset);
             if (!h) throw Error("ブック全体の情報が EOF で終わっていません");
+            Note(*h);
             offset = h->End();
             if (h->id == rt::kContinue) {
                 if (last) last->extent += 4u + h->size;
@@ -147,8 +189,14 @@ private:
         bool lastInBlock = false;
         std::optional<std::uint64_t> beforeTail;
         for (;;) {
+            if (const auto end = StepOverFrom(offset)) {
+                offset = *end;
+                last = nullptr;
+                lastInBlock = false;
+            }
             const auto h = reader_.HeaderAt(offset);
             if (!h) throw Error("シートが EOF で終わっていません");
+            Note(*h);
             offset = h->End();
             if (h->id == rt::kContinue) {
                 if (last) {
@@ -264,14 +312,62 @@ private:
         return s;
     }
 
+    // Before the header at `offset`: the end of a span to step over that
+    // starts there, if any. What the span holds is neutral: it goes on the
+    // span of neutral records being noted.
+    std::optional<std::uint64_t> StepOverFrom(std::uint64_t offset) {
+        if (!stepOver_) return std::nullopt;
+        const auto it = stepOver_->find(offset);
+        if (it == stepOver_->end() || it->second <= offset) return std::nullopt;
+        if (!neutralFrom_) neutralFrom_ = offset;
+        return it->second;
+    }
+
+    // Notes the span of neutral records a header begins, goes on or ends.
+    // Asked for every record: what most records are (one more in a span
+    // going on, or a CONTINUE, which goes with the record before it) is told
+    // in place.
+    [[gnu::always_inline]] void Note(const RecordHeader& h) {
+        if (h.id == rt::kContinue || (neutralFrom_ && !kLookedAt(h.id))) return;
+        NoteBeginOrEnd(h);
+    }
+    void NoteBeginOrEnd(const RecordHeader& h) {
+        if (!kLookedAt(h.id)) {
+            neutralFrom_ = h.offset;
+            return;
+        }
+        if (neutralFrom_ && h.offset - *neutralFrom_ >= kMinNeutralSpan) out_.neutral.push_back({*neutralFrom_, h.offset});
+        neutralFrom_.reset();
+    }
+
     RecordReader& reader_;
+    const StepOver* stepOver_;
     WorkbookStream out_;
     std::uint64_t globalsEnd_ = 0;
+    std::optional<std::uint64_t> neutralFrom_;  // the first record of the neutral span so far
 };
 
 }  // namespace
 
-WorkbookStream ScanWorkbookStream(RecordReader& reader) { return Scanner(reader).Run(); }
+WorkbookStream ScanWorkbookStream(RecordReader& reader, const StepOver* stepOver) {
+    return Scanner(reader, stepOver).Run();
+}
+
+StepOver SpansAfterEdits(const std::vector<NeutralSpan>& spans, const std::vector<cfb::StreamEdit>& edits) {
+    StepOver out;
+    std::size_t next = 0;  // the first edit not wholly before the span
+    std::int64_t moved = 0;  // how far the edits before it move the span
+    for (const NeutralSpan& span : spans) {
+        while (next < edits.size() && edits[next].offset + edits[next].length <= span.begin) {
+            moved += static_cast<std::int64_t>(edits[next].bytes.size()) - static_cast<std::int64_t>(edits[next].length);
+            ++next;
+        }
+        if (next < edits.size() && edits[next].offset < span.end) continue;  // an edit inside
+        const std::uint64_t begin = span.begin + static_cast<std::uint64_t>(moved);
+        out.emplace(begin, begin + (span.end - span.begin));
+    }
+    return out;
+}
 
 const Substream* SubstreamAt(const WorkbookStream& stream, std::uint64_t position) {
     const auto it = std::lower_bound(stream.substreams.begin(), stream.substreams.end(), position,

@@ -12,12 +12,14 @@
 // selections of a custom view (USERSVIEWBEGIN..USERSVIEWEND) and the records
 // of an embedded substream are not the window's.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/biff/error.h"
 #include "engine/biff/record_reader.h"
+#include "engine/cfb/compound_file.h"
 
 namespace engine::biff {
 
@@ -76,6 +78,17 @@ struct BoundSheet {
     std::string name;            // UTF-8
 };
 
+// Records no view depends on (cells, strings, formulas, drawings), from the
+// first's header to the next record a scan looks at.
+struct NeutralSpan {
+    std::uint64_t begin = 0, end = 0;
+};
+inline constexpr std::uint64_t kMinNeutralSpan = 4096;  // shorter spans are not kept
+
+// Spans of a stream, begin → end, that a scan may step over: where another
+// stream's neutral spans are known to be here byte for byte.
+using StepOver = std::map<std::uint64_t, std::uint64_t>;
+
 struct WorkbookStream {
     Biff version = Biff::V8;
     std::uint64_t size = 0;
@@ -84,6 +97,7 @@ struct WorkbookStream {
     std::vector<BoundSheet> sheets;
     std::uint16_t codePage = 1252;
     std::vector<Substream> substreams;  // the sheet substreams in stream order
+    std::vector<NeutralSpan> neutral;   // in stream order, each at least kMinNeutralSpan long
 };
 
 // Raised for a stream that is no BIFF5/BIFF8 workbook (its message is the reason).
@@ -100,7 +114,14 @@ public:
 };
 
 // Raises biff::Error on damage, UnsupportedVersion for other BIFF versions.
-WorkbookStream ScanWorkbookStream(RecordReader& reader);
+// `stepOver`: spans known to hold records no view depends on, stepped over
+// as if walked (their headers are not read).
+WorkbookStream ScanWorkbookStream(RecordReader& reader, const StepOver* stepOver = nullptr);
+
+// Where the neutral spans of a stream are in that stream with `edits`
+// applied (sorted, not overlapping), for the spans no edit touches: the
+// bytes there are the same.
+StepOver SpansAfterEdits(const std::vector<NeutralSpan>& spans, const std::vector<cfb::StreamEdit>& edits);
 
 // The substream a sheet's lbPlyPos points at; nullptr when none starts there.
 const Substream* SubstreamAt(const WorkbookStream& stream, std::uint64_t position);

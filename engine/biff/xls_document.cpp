@@ -32,14 +32,16 @@ std::unique_ptr<document::Document> OpenXlsDocument(const std::filesystem::path&
     return std::make_unique<XlsDocument>(path);
 }
 
-XlsDocument::XlsDocument(std::filesystem::path path) : Document(std::move(path)) {
-    Load();
+XlsDocument::XlsDocument(std::filesystem::path path) : XlsDocument(std::move(path), nullptr) {}
+
+XlsDocument::XlsDocument(std::filesystem::path path, const StepOver* stepOver) : Document(std::move(path)) {
+    Load(stepOver);
     views_ = original_;
 }
 
 XlsDocument::~XlsDocument() = default;
 
-void XlsDocument::Load() {
+void XlsDocument::Load(const StepOver* stepOver) {
     stamp_ = document::FileStamp(path_);
     {
         // Excel 2.x-4.x files are a bare record stream, not a compound file.
@@ -60,7 +62,7 @@ void XlsDocument::Load() {
         entry_ = *entry;
         stream_ = file_->OpenStream(entry_);
         reader_ = std::make_unique<RecordReader>(*stream_);
-        layout_ = ScanWorkbookStream(*reader_);
+        layout_ = ScanWorkbookStream(*reader_, stepOver);
         if (layout_.encrypted) throw platform::Error(CannotOpen(path_, "パスワードで保護（暗号化）されたブックです"));
         original_ = ReadBook(layout_);
     } catch (const UnsupportedVersion& e) {
@@ -95,8 +97,16 @@ void XlsDocument::Save() {
     if (!edits.empty()) {
         document::CheckWritable(path_);
         stamp_.CheckUnchanged(path_);
+        // Read back as a new document would read it, except that the scan steps
+        // over the records no view depends on where no edit touched them: the
+        // rewrite has compared every byte of the written stream with the
+        // original's and the edits.
+        const StepOver unedited = SpansAfterEdits(layout_.neutral, edits);
+        const platform::WrittenCheck check = [&](const std::filesystem::path& written) {
+            CheckReadBack([&] { return XlsDocument(written, &unedited).Original(); });
+        };
         try {
-            cfb::RewriteStream(*file_, entry_, edits, path_, CheckWritten());
+            cfb::RewriteStream(*file_, entry_, edits, path_, check);
         } catch (const platform::Error& e) {
             throw platform::Error(document::CannotSaveMessage(path_, e.what()));
         }

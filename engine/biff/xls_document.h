@@ -40,7 +40,9 @@ public:
     bool CanStorePageLayout() const override { return layout_.version == Biff::V8; }
 
 private:
-    void Load();
+    // A file read with its workbook stream's scan stepping over `stepOver`.
+    XlsDocument(std::filesystem::path path, const StepOver* stepOver);
+    void Load(const StepOver* stepOver = nullptr);
     model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const override;
 
     std::unique_ptr<cfb::CompoundFile> file_;

@@ -11,6 +11,7 @@ namespace engine::biff::testing {
 void MemoryStream::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
     if (offset > bytes_.size() || n > bytes_.size() - offset) throw cfb::Error("past the end");
     std::memcpy(buffer, bytes_.data() + offset, n);
+    read_ += n;
 }
 
 std::string U16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }

@@ -17,9 +17,11 @@ public:
     std::uint64_t Size() const override { return bytes_.size(); }
     void ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override;
     const std::string& Bytes() const { return bytes_; }
+    std::uint64_t BytesRead() const { return read_; }  // by every ReadAt so far
 
 private:
     std::string bytes_;
+    std::uint64_t read_ = 0;
 };
 
 std::string Record(std::uint16_t id, const std::string& payload);

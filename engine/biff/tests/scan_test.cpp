@@ -1,10 +1,17 @@
 // The walk over a workbook stream: what it finds, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <tuple>
+
+#include "engine/biff/book.h"
 #include "engine/biff/record_ids.h"
+#include "engine/model/view_differences.h"
 #include "engine/biff/record_reader.h"
 #include "engine/biff/workbook_stream.h"
 #include "memory_stream.h"
+#include "tidy.h"
 
 namespace engine::biff {
 namespace {
@@ -134,6 +141,86 @@ TEST(Scan, RefusesDamageAndOtherVersions) {
             EXPECT_FALSE(c.unsupported) << c.what << ": " << e.what();
         }
     }
+}
+
+// A span moves by what the edits before it add or remove; one that an edit
+// touches (inside, or a replacement reaching into it) is not stepped over.
+TEST(SpansAfterEdits, MoveSpansByTheEditsBeforeThemAndDropThoseEdited) {
+    const std::vector<NeutralSpan> spans = {{100, 200}, {300, 400}, {500, 600}, {700, 800}, {900, 1000}};
+    const std::vector<cfb::StreamEdit> edits = {
+        {100, 0, "12345"},      // inserted at the first span's start: it moves by 5
+        {250, 10, ""},          // 10 removed between the first two: the second moves by 5 - 10
+        {350, 4, "abcd"},       // inside the second: dropped
+        {450, 50, "x"},         // a replacement ending where the third starts: it moves by -5 - 49
+        {650, 0, "yy"},         // between: the fourth moves by -54 + 2
+        {800, 20, ""},          // starting where the fourth ends: it stays stepped over
+        {950, 100, "z"},        // reaching into the last: dropped
+    };
+    const StepOver expected = {{105, 205}, {446, 546}, {648, 748}};
+    EXPECT_EQ(SpansAfterEdits(spans, edits), expected);
+    EXPECT_EQ(SpansAfterEdits(spans, {}).size(), spans.size());
+}
+
+std::string WorkbookStreamOf(const std::filesystem::path& path) {
+    cfb::CompoundFile file(path);
+    auto entry = file.FindRootStream("Workbook");
+    if (!entry) entry = file.FindRootStream("Book");
+    const auto stream = file.OpenStream(*entry);
+    std::string bytes(stream->Size(), '\0');
+    stream->ReadAt(0, bytes.data(), bytes.size());
+    return bytes;
+}
+
+// Where the scan of a tidied stream steps over the original's neutral spans
+// that no edit touched, it finds what a walk of every record finds: the same
+// records in the same places, the same views, the same neutral spans.
+TEST(Scan, SteppingOverUneditedSpansFindsWhatAWalkOfEveryRecordFinds) {
+    std::uint64_t steppedOver = 0;
+    for (const char* file : {"poi-44593.xls", "poi-FormulaEvalTestData.xls", "poi-29982.xls", "calamine-any_sheets.xls",
+                             "sheetjs-BlankSheetTypes.xls", "poi-45538_classic_Footer.xls", "sheetjs-freeze.xls"}) {
+        SCOPED_TRACE(file);
+        MemoryStream original(WorkbookStreamOf(std::filesystem::path(BIFF_TEST_CORPUS) / file));
+        RecordReader originalReader(original);
+        const WorkbookStream before = ScanWorkbookStream(originalReader);
+        const model::WorkbookViews views = ReadBook(before);
+        model::WorkbookViews tidy = views;
+        Tidy(tidy);
+        const std::vector<cfb::StreamEdit> edits = BookEdits(before, originalReader, views, tidy);
+        ASSERT_FALSE(edits.empty());
+
+        const std::string bytes = ApplyEdits(original.Bytes(), edits);
+        MemoryStream walkStream(bytes), stepStream(bytes);
+        RecordReader walkReader(walkStream), stepReader(stepStream);
+        const WorkbookStream walked = ScanWorkbookStream(walkReader);
+        const StepOver spans = SpansAfterEdits(before.neutral, edits);
+        const WorkbookStream stepped = ScanWorkbookStream(stepReader, &spans);
+        // What was stepped over was not read.
+        steppedOver += walkStream.BytesRead() - std::min(walkStream.BytesRead(), stepStream.BytesRead());
+
+        EXPECT_EQ(ReadBook(stepped), ReadBook(walked));
+        EXPECT_TRUE(model::SavedDifferences(tidy, ReadBook(stepped)).empty());
+        ASSERT_EQ(stepped.substreams.size(), walked.substreams.size());
+        for (std::size_t i = 0; i < walked.substreams.size(); ++i) {
+            const Substream &a = stepped.substreams[i], &b = walked.substreams[i];
+            EXPECT_EQ(a.bof, b.bof);
+            EXPECT_EQ(a.eof, b.eof);
+            EXPECT_EQ(a.newViewAt, b.newViewAt);
+            EXPECT_EQ(a.dialog, b.dialog);
+            EXPECT_EQ(a.misplaced, b.misplaced);
+            EXPECT_EQ(a.index.has_value(), b.index.has_value());
+            if (a.index && b.index) EXPECT_EQ(a.index->offset, b.index->offset);
+            ASSERT_EQ(a.views.size(), b.views.size());
+            for (std::size_t v = 0; v < a.views.size(); ++v) {
+                EXPECT_EQ(a.views[v].window2.offset, b.views[v].window2.offset);
+                EXPECT_EQ(a.views[v].end, b.views[v].end);
+            }
+        }
+        ASSERT_EQ(stepped.neutral.size(), walked.neutral.size());
+        for (std::size_t i = 0; i < walked.neutral.size(); ++i)
+            EXPECT_EQ(std::tie(stepped.neutral[i].begin, stepped.neutral[i].end),
+                      std::tie(walked.neutral[i].begin, walked.neutral[i].end));
+    }
+    EXPECT_GT(steppedOver, std::uint64_t{2} << 20);  // most of the larger files' cell tables
 }
 
 }  // namespace
