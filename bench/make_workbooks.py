@@ -8,7 +8,8 @@ Creates small.xlsx (3 sheets), medium.xlsx (10 sheets, 200,000 cells),
 large.xlsx (one sheet, 2,400,000 cells) and many/ with 100 small workbooks;
 small.xls and large.xls (65,536 rows x 20 and a second, active sheet),
 written by LibreOffice from xlsxwriter's files (LibreOffice keeps the
-active sheet but not the other view settings); and binary.xlsb, a real
+active sheet but not the other view settings); xml.xls, an XML Spreadsheet
+2003 workbook of 3 sheets x 100,000 cells (16 MB); and binary.xlsb, a real
 Excel-written binary workbook from the engine's test data (no free program
 writes .xlsb).
 """
@@ -63,6 +64,7 @@ def main():
     for n in range(100):
         workbook(os.path.join(out, "many", f"book{n:03d}.xlsx"), 3, 100, 10, 100 + n)
     legacy(out)
+    xml_spreadsheet(os.path.join(out, "xml.xls"), 3, 20000, 5, 5)
     here = os.path.dirname(os.path.abspath(__file__))
     shutil.copyfile(os.path.join(here, "..", "engine", "testdata", "corpus", "sheetjs-apachepoi_ex45698-22488.xls.xlsb"),
                 os.path.join(out, "binary.xlsb"))
@@ -82,6 +84,29 @@ def legacy(out):
         subprocess.run(["soffice", f"-env:UserInstallation=file://{tmp}/profile", "--headless",
                         "--convert-to", "xls", "--outdir", out, os.path.join(tmp, "small.xlsx"), big],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def xml_spreadsheet(path, sheets, rows, cols, seed):
+    """An XML Spreadsheet 2003 workbook, saved as .xls as Excel lets one do:
+    written here, since the free programs at hand do not write the format.
+    The last sheet active; every sheet at zoom 150 with the cursor on C7."""
+    rng = random.Random(seed)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0"?>\n<?mso-application progid="Excel.Sheet"?>\n'
+                '<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet"'
+                ' xmlns:x="urn:schemas-microsoft-com:office:excel"'
+                ' xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet">\n'
+                f' <ExcelWorkbook xmlns="urn:schemas-microsoft-com:office:excel">'
+                f'<ActiveSheet>{sheets - 1}</ActiveSheet></ExcelWorkbook>\n')
+        for s in range(sheets):
+            f.write(f' <Worksheet ss:Name="Sheet{s + 1}"><Table>\n')
+            for _ in range(rows):
+                f.write("  <Row>" + "".join(f'<Cell><Data ss:Type="Number">{rng.uniform(0, 100000):.4f}</Data></Cell>'
+                                            for _ in range(cols)) + "</Row>\n")
+            f.write('  </Table><WorksheetOptions xmlns="urn:schemas-microsoft-com:office:excel"><Zoom>150</Zoom>'
+                    '<Panes><Pane><Number>3</Number><ActiveRow>6</ActiveRow><ActiveCol>2</ActiveCol></Pane></Panes>'
+                    '</WorksheetOptions></Worksheet>\n')
+        f.write("</Workbook>\n")
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ runs=3  # tidybook-batch, safe copy and cp: the median of three; openpyxl: one r
 
 # The rows, one line each: a workbook or a folder of workbooks that
 # make_workbooks.py writes into its output folder.
-workbooks=(small.xlsx medium.xlsx large.xlsx small.xls large.xls binary.xlsb)
+workbooks=(small.xlsx medium.xlsx large.xlsx small.xls large.xls xml.xls binary.xlsb)
 # A folder row: folder|label|tidybook-batch options. Only the default run
 # (one workbook after another, as the window runs them) has a target; the
 # row with --jobs shows the tool's own option for running several at once.
@@ -173,7 +173,8 @@ profile=$(awk '/^## Profile/ { keep = 1 } keep' "$here/RESULTS.md" 2>/dev/null |
     printf '%s\n' "${folder_rows[@]}"
     echo
     echo "small: 3 sheets × 1,000 cells; medium: 10 sheets, 200,000 cells; large: one sheet of 2,400,000"
-    echo "cells (about 100 MB of sheet XML); the folder: 100 workbooks like small. The folder's second row"
+    echo "cells (about 100 MB of sheet XML); xml.xls: XML Spreadsheet 2003, 3 sheets × 100,000 cells;"
+    echo "the folder: 100 workbooks like small. The folder's second row"
     echo "runs the tool with \`--jobs 0\` (as many workbooks at once as there are CPUs); it has no target, the"
     echo "floor copying one file after another."
     echo
