@@ -5,6 +5,7 @@
 #include "engine/biff/book.h"
 #include "engine/biff/record_reader.h"
 #include "engine/cfb/compound_file.h"
+#include "platform/replacement_file.h"
 
 namespace engine::biff {
 
@@ -74,10 +75,6 @@ void XlsDocument::Load(const StepOver* stepOver) {
     } catch (const cfb::Error& e) {
         throw platform::Error(Damaged(path_, e.what()));
     }
-}
-
-model::WorkbookViews XlsDocument::ReadViewsOf(const std::filesystem::path& file) const {
-    return XlsDocument(file).Original();
 }
 
 void XlsDocument::Save() {

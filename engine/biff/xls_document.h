@@ -43,7 +43,6 @@ private:
     // A file read with its workbook stream's scan stepping over `stepOver`.
     XlsDocument(std::filesystem::path path, const StepOver* stepOver);
     void Load(const StepOver* stepOver = nullptr);
-    model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const override;
 
     std::unique_ptr<cfb::CompoundFile> file_;
     std::uint32_t entry_ = 0;  // the workbook stream's directory entry

@@ -18,10 +18,6 @@ void Document::ReadAgainForSave(const FileStamp& saved, const std::function<void
     views_ = pending;
 }
 
-platform::WrittenCheck Document::CheckWritten() const {
-    return [this](const std::filesystem::path& written) { CheckReadBack([&] { return ReadViewsOf(written); }); };
-}
-
 void Document::CheckReadBack(const std::function<model::WorkbookViews()>& read) const {
     model::WorkbookViews views;
     try {

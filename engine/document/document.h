@@ -8,7 +8,6 @@
 
 #include "engine/document/save_checks.h"
 #include "engine/model/workbook_views.h"
-#include "platform/replacement_file.h"
 
 namespace engine::document {
 
@@ -35,7 +34,7 @@ public:
     // writing fails; the file is then as it was. Afterwards the saved state
     // is the new original. Before the written file replaces the workbook,
     // its views are read back through the format's reader and must be the
-    // views asked for (CheckWritten).
+    // views asked for (CheckReadBack).
     virtual void Save() = 0;
 
     // Test seam: alters the views an adapter writes, but not those the
@@ -52,15 +51,11 @@ protected:
     // left it, unless another program changed it since (`saved`, raising
     // platform::Error); the views asked for stay asked for.
     void ReadAgainForSave(const FileStamp& saved, const std::function<void()>& load);
-    // The view state a file of this format holds, read as a new document
-    // would read it. Raises platform::Error when it cannot be read.
-    virtual model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const = 0;
-    // The self-check a save passes to the file it writes: raises
-    // platform::Error with the reason (the first difference) unless the
-    // written file holds the views asked for in every aspect a run sets.
-    platform::WrittenCheck CheckWritten() const;
-    // The same check on the views `read` reads back from a written file
-    // (for a format whose writer hands its reader more than the path).
+    // The self-check of a save, before the written file replaces the
+    // workbook: `read` reads the written file's views through the format's
+    // reader (raising platform::Error when it cannot); raises platform::Error
+    // with the reason (the first difference) unless they are the views asked
+    // for in every aspect a run sets.
     void CheckReadBack(const std::function<model::WorkbookViews()>& read) const;
     // For a save whose writer found nothing to write although the views
     // changed: the file as it stands must then hold the views asked for

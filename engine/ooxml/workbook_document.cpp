@@ -101,7 +101,7 @@ void WorkbookDocument::Load(std::optional<WorkbookLocation> located) {
     }
 }
 
-model::WorkbookViews WorkbookDocument::ReadViewsOf(const std::filesystem::path& file) const {
+model::WorkbookViews WorkbookDocument::ReadWhole(const std::filesystem::path& file) {
     return WorkbookDocument(file).Original();
 }
 
@@ -112,7 +112,7 @@ model::WorkbookViews WorkbookDocument::ReadViewsOf(const std::filesystem::path& 
 // part left as it was. The parts it changed are read through the same
 // readers, from the data as written.
 model::WorkbookViews WorkbookDocument::ReadWrittenViews(const zip::WrittenArchive& written) const {
-    if (!SameStructure(written, workbook_.name)) return ReadViewsOf(written.File().Path());
+    if (!SameStructure(written, workbook_.name)) return ReadWhole(written.File().Path());
 
     const zip::Entry* book = written.Find(workbook_.name);
     if (!book) throw Error("ブックの部品 " + workbook_.name + " がありません");
@@ -127,7 +127,7 @@ model::WorkbookViews WorkbookDocument::ReadWrittenViews(const zip::WrittenArchiv
                                        [](const SheetEntry& a, const Sheet& b) {
                                            return a.relationshipId == b.entry.relationshipId;
                                        });
-    if (!sameSheets) return ReadViewsOf(written.File().Path());
+    if (!sameSheets) return ReadWhole(written.File().Path());
 
     std::vector<Sheet> sheets;
     for (std::size_t i = 0; i < sheets_.size(); ++i) {

@@ -32,7 +32,8 @@ public:
 
 private:
     void Load(std::optional<WorkbookLocation> location = std::nullopt);
-    model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const override;
+    // The views of a written file read as a new document reads them.
+    static model::WorkbookViews ReadWhole(const std::filesystem::path& file);
     model::WorkbookViews ReadWrittenViews(const zip::WrittenArchive& written) const;
 
     document::FileStamp stamp_;  // the file as it was read or last saved

@@ -55,10 +55,6 @@ void SpreadsheetMlDocument::Load() {
     views_ = original_;
 }
 
-model::WorkbookViews SpreadsheetMlDocument::ReadViewsOf(const std::filesystem::path& file) const {
-    return SpreadsheetMlDocument(file).Original();
-}
-
 void SpreadsheetMlDocument::Save() {
     if (!Changed()) return;
     document::CheckWritable(path_);

@@ -23,7 +23,6 @@ public:
 
 private:
     void Load();
-    model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const override;
 
     WorkbookLayout layout_;
     // After a save the layout is the old file's; it is read again only if

@@ -120,7 +120,7 @@ void XlsbDocument::Load() {
     }
 }
 
-model::WorkbookViews XlsbDocument::ReadViewsOf(const std::filesystem::path& file) const {
+model::WorkbookViews XlsbDocument::ReadWhole(const std::filesystem::path& file) {
     return XlsbDocument(file).Original();
 }
 
@@ -131,7 +131,7 @@ model::WorkbookViews XlsbDocument::ReadViewsOf(const std::filesystem::path& file
 // left as it was. The parts it changed are read through the same readers,
 // from the data as written.
 model::WorkbookViews XlsbDocument::ReadWrittenViews(const zip::WrittenArchive& written) const {
-    if (!ooxml::SameStructure(written, workbook_.name)) return ReadViewsOf(written.File().Path());
+    if (!ooxml::SameStructure(written, workbook_.name)) return ReadWhole(written.File().Path());
 
     const zip::Entry* book = written.Find(workbook_.name);
     if (!book) throw Error("ブックの部品 " + workbook_.name + " がありません");
@@ -143,7 +143,7 @@ model::WorkbookViews XlsbDocument::ReadWrittenViews(const zip::WrittenArchive& w
                                        workbook_.sheets.end(), [](const BundleSheet& a, const BundleSheet& b) {
                                            return a.relationshipId == b.relationshipId;
                                        });
-    if (!sameSheets || sheets_.size() != readBook.sheets.size()) return ReadViewsOf(written.File().Path());
+    if (!sameSheets || sheets_.size() != readBook.sheets.size()) return ReadWhole(written.File().Path());
 
     std::vector<SheetPart> sheets;
     for (const SheetPart& was : sheets_) {

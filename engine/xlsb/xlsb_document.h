@@ -31,7 +31,8 @@ public:
 
 private:
     void Load();
-    model::WorkbookViews ReadViewsOf(const std::filesystem::path& file) const override;
+    // The views of a written file read as a new document reads them.
+    static model::WorkbookViews ReadWhole(const std::filesystem::path& file);
     model::WorkbookViews ReadWrittenViews(const zip::WrittenArchive& written) const;
 
     std::unique_ptr<zip::Archive> archive_;
