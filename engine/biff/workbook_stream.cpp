@@ -12,33 +12,47 @@ namespace engine::biff {
 
 namespace {
 
-// Records the file format puts after a sheet's view block: a view block
-// added to a sheet without one goes before the first of them.
-constexpr bool FollowsViewBlock(std::uint16_t id) {
-    switch (id) {
-        case 0x01AA:  // USERSVIEWBEGIN
-        case 0x0090:  // SORT
-        case 0x0099:  // STANDARDWIDTH
-        case 0x00E5:  // MERGECELLS
-        case 0x015F:  // LRNG
-        case 0x00EF:  // PHONETICINFO
-        case 0x01B0:  // CONDFMT
-        case 0x0879:  // CONDFMT12
-        case 0x01B2:  // DVAL
-        case 0x01B8:  // HLINK
-        case 0x0800:  // HLINKTOOLTIP
-        case 0x01BA:  // CODENAME
-        case 0x0801:  // WEBPUB
-        case 0x086C:  // CELLWATCH
-        case 0x0862:  // SHEETEXT
-        case 0x0867:  // FEATHDR
-        case 0x0871:  // FEATHDR11
-            return true;
-        default: return false;
+// A set of record ids, one bit each: asked once for every record.
+class IdSet {
+public:
+    template <std::size_t... N>
+    constexpr explicit IdSet(const std::array<std::uint16_t, N>&... lists) {
+        (Add(lists), ...);
     }
-}
+    constexpr bool operator()(std::uint16_t id) const { return (bits_[id >> 6] >> (id & 63)) & 1; }
+
+private:
+    template <std::size_t N>
+    constexpr void Add(const std::array<std::uint16_t, N>& ids) {
+        for (const std::uint16_t id : ids) bits_[id >> 6] |= std::uint64_t{1} << (id & 63);
+    }
+    std::array<std::uint64_t, 1024> bits_{};
+};
 
 constexpr std::uint16_t kUserSViewBegin = 0x01AA, kUserSViewEnd = 0x01AB;
+
+// Records the file format puts after a sheet's view block: a view block
+// added to a sheet without one goes before the first of them.
+constexpr std::array<std::uint16_t, 17> kAfterViewBlock = {
+    kUserSViewBegin,
+    0x0090,  // SORT
+    0x0099,  // STANDARDWIDTH
+    0x00E5,  // MERGECELLS
+    0x015F,  // LRNG
+    0x00EF,  // PHONETICINFO
+    0x01B0,  // CONDFMT
+    0x0879,  // CONDFMT12
+    0x01B2,  // DVAL
+    0x01B8,  // HLINK
+    0x0800,  // HLINKTOOLTIP
+    0x01BA,  // CODENAME
+    0x0801,  // WEBPUB
+    0x086C,  // CELLWATCH
+    0x0862,  // SHEETEXT
+    0x0867,  // FEATHDR
+    0x0871,  // FEATHDR11
+};
+constexpr IdSet kFollowsViewBlock(kAfterViewBlock);
 
 constexpr bool IsViewRecord(std::uint16_t id) {
     return id == rt::kPlv || id == rt::kScl || id == rt::kPane || id == rt::kSelection;
@@ -46,37 +60,12 @@ constexpr bool IsViewRecord(std::uint16_t id) {
 
 // The records a scan looks at, in the globals or in a sheet; every other
 // record (with its CONTINUEs) leaves the scan as it found it.
-constexpr bool LooksAt(std::uint16_t id) {
-    switch (id) {
-        case rt::kBof:
-        case rt::kEof:
-        case rt::kFilePass:
-        case rt::kCodePage:
-        case rt::kWindow1:
-        case rt::kBoundSheet:
-        case rt::kWindow2:
-        case rt::kWsBool:
-        case rt::kIndex:
-        case kUserSViewBegin:
-        case kUserSViewEnd:
-            return true;
-        default: return IsViewRecord(id) || FollowsViewBlock(id);
-    }
-}
-
-// LooksAt for every id, one bit each: asked once for every record.
-class LookedAtIds {
-public:
-    constexpr LookedAtIds() {
-        for (std::uint32_t id = 0; id <= 0xFFFF; ++id)
-            if (LooksAt(static_cast<std::uint16_t>(id))) bits_[id >> 6] |= std::uint64_t{1} << (id & 63);
-    }
-    constexpr bool operator()(std::uint16_t id) const { return (bits_[id >> 6] >> (id & 63)) & 1; }
-
-private:
-    std::array<std::uint64_t, 1024> bits_{};
+constexpr std::array<std::uint16_t, 15> kLookedAtToo = {
+    rt::kBof,    rt::kEof,     rt::kFilePass, rt::kCodePage, rt::kWindow1,   rt::kBoundSheet,
+    rt::kWindow2, rt::kWsBool, rt::kIndex,    kUserSViewBegin, kUserSViewEnd, rt::kPlv,
+    rt::kScl,    rt::kPane,    rt::kSelection,
 };
-constexpr LookedAtIds kLookedAt;
+constexpr IdSet kLookedAt(kAfterViewBlock, kLookedAtToo);
 
 class Scanner {
 public:
@@ -259,7 +248,7 @@ private:
             } else if (h->id == rt::kIndex && !sub.index) {
                 sub.index = *h;
             }
-            if (!beforeTail && FollowsViewBlock(h->id)) beforeTail = h->offset;
+            if (!beforeTail && kFollowsViewBlock(h->id)) beforeTail = h->offset;
         }
     }
 
