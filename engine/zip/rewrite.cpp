@@ -187,8 +187,15 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
     for (std::size_t i = 0; i < entries.size(); ++i) isChanged[i] = plan.change[i] != nullptr;
     out.Commit([&](const std::filesystem::path& written) {
         if (!check) return;
-        const Archive file(written);  // the directory as the file holds it; closed before the rename
-        check(WrittenArchive(file, source, w.entries, isChanged, std::move(contents)));
+        std::optional<Archive> file;  // the directory as the file holds it; closed before the rename
+        std::optional<WrittenArchive> read;
+        try {
+            file.emplace(written);
+            read.emplace(*file, source, w.entries, isChanged, std::move(contents));
+        } catch (const Error& e) {
+            throw Error(std::string("書き込んだファイルを読み直せませんでした（") + e.what() + "）");
+        }
+        check(*read);
     });
     return w;
 }
