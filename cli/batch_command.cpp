@@ -20,9 +20,7 @@ int RunBatch(const Arguments& arguments, const automation::Registry& servers, st
     try {
         const std::string& folder = arguments.paths.front();
         CheckPaths(arguments.paths);
-        // The window would list a file's whole folder and run over all of it;
-        // on a command line that would touch far more than was named.
-        if (listing::IsExistingFile(folder)) throw platform::Error("'" + folder + "' はフォルダではありません");
+        listing::RefuseFileAsFolder(folder);
         list.ApplyFilePath(folder);
     } catch (const std::exception& e) {
         dialogs.ShowError(e.what());

@@ -44,9 +44,6 @@ std::optional<std::size_t> CountWorkbooks(const Arguments& a) {
     }
 }
 
-// The summary names this many of the workbooks not started; --json has all.
-constexpr std::size_t kNotStartedShown = 10;
-
 // "[3/120] path" on one terminal line, rewritten in place and cleared at the
 // end; "[3] path" while the total is not known.
 class ProgressLine {
@@ -151,13 +148,11 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
 
     // After a failure the rest is listed, not started: counted, the first
     // few named, and each one reported in --json.
-    std::size_t notStarted = 0;
-    std::vector<std::string> notStartedShown;
+    normalise::FirstFew<std::string> notStarted;  // --json reports them all
     if (failed && unreadableList.empty()) {
         try {
             while (std::optional<std::string> path = source->Next()) {
-                ++notStarted;
-                if (notStartedShown.size() < kNotStartedShown) notStartedShown.push_back(*path);
+                notStarted.Add(*path);
                 if (a.json) {
                     WorkbookResult r;
                     r.path = *path;
@@ -191,15 +186,14 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
             summary << Format(s.language, "保存できなかったブック (%1 件):", {count(unsaved.count)}) << "\n";
             for (const normalise::UnsavedWorkbook& w : unsaved.shown)
                 summary << "  " << w.name << ": " << language::Translate(s.language, w.reason) << "\n";
-            if (unsaved.count > unsaved.shown.size())
-                summary << "  " << Format(s.language, "ほか %1 件", {count(unsaved.count - unsaved.shown.size())}) << "\n";
+            if (unsaved.NotShown() > 0)
+                summary << "  " << Format(s.language, "ほか %1 件", {count(unsaved.NotShown())}) << "\n";
         }
-        summary << Format(s.language, "開始しなかったブック (%1 件):", {count(notStarted)}) << "\n";
-        for (const std::string& p : notStartedShown) summary << "  " << p << "\n";
-        if (notStarted > notStartedShown.size())
+        summary << Format(s.language, "開始しなかったブック (%1 件):", {count(notStarted.count)}) << "\n";
+        for (const std::string& p : notStarted.shown) summary << "  " << p << "\n";
+        if (notStarted.NotShown() > 0)
             summary << "  "
-                    << Format(s.language, "ほか %1 件 (すべては --json で表示できます)",
-                              {count(notStarted - notStartedShown.size())})
+                    << Format(s.language, "ほか %1 件 (すべては --json で表示できます)", {count(notStarted.NotShown())})
                     << "\n";
         return kFailed;
     }

@@ -68,9 +68,9 @@ struct NamedPath {
 
 NamedPath Named(const std::string& path) {
     NamedPath named;
-    named.absolute = platform::Utf8FromPath(fs::absolute(platform::PathFromUtf8(path)));
+    const fs::path p = fs::absolute(platform::PathFromUtf8(path));
+    named.absolute = platform::Utf8FromPath(p);
     named.file = listing::IsExistingFile(named.absolute);
-    const fs::path p = platform::PathFromUtf8(named.absolute);
     const bool mask = !named.file && listing::HasWildcard(listing::SplitPathText(named.absolute).last);
     std::error_code ec;
     fs::path root = fs::weakly_canonical(named.file || mask ? p.parent_path() : p, ec);
@@ -211,12 +211,6 @@ std::unique_ptr<WorkbookSource> ListedWorkbooks(std::istream& in, bool nulSepara
 
 std::unique_ptr<WorkbookSource> ListedWorkbooksFile(const std::string& path, bool nulSeparated) {
     return std::make_unique<ListFileSource>(path, nulSeparated);
-}
-
-std::vector<std::string> AllOf(WorkbookSource& source) {
-    std::vector<std::string> paths;
-    while (std::optional<std::string> path = source.Next()) paths.push_back(std::move(*path));
-    return paths;
 }
 
 }  // namespace cli

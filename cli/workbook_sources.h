@@ -44,7 +44,4 @@ std::unique_ptr<WorkbookSource> ListedWorkbooks(std::istream& in, bool nulSepara
 // platform::Error when the file cannot be opened.
 std::unique_ptr<WorkbookSource> ListedWorkbooksFile(const std::string& path, bool nulSeparated);
 
-// Every path a source gives, for callers that want them all at once.
-std::vector<std::string> AllOf(WorkbookSource& source);
-
 }  // namespace cli

@@ -125,6 +125,10 @@ bool IsExistingFile(const std::string& name) {
     return !ec && fs::exists(s) && !fs::is_directory(s);
 }
 
+void RefuseFileAsFolder(const std::string& folder) {
+    if (IsExistingFile(folder)) throw platform::Error("'" + folder + "' はフォルダではありません");
+}
+
 bool SameFileName(const std::string& a, const std::string& b) {
 #ifdef _WIN32
     // The file system's own rule: ordinal, with the system's upper-case table.

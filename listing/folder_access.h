@@ -31,6 +31,11 @@ std::vector<std::string> ReadFolder(const std::string& folder, const std::vector
 // Whether `name`, relative to the current directory, exists and is not a folder.
 bool IsExistingFile(const std::string& name);
 
+// Raises platform::Error when `folder`, named on a command line, is a file:
+// the window would list the file's whole folder and run over all of it, which
+// would touch far more than was named.
+void RefuseFileAsFolder(const std::string& folder);
+
 }  // namespace listing
 
 namespace listing {

@@ -2,15 +2,12 @@
 
 #include "listing/folder_access.h"
 #include "listing/subfolders.h"
-#include "platform/error.h"
 #include "platform/paths.h"
 
 namespace listing {
 
 FolderWalk::FolderWalk(const std::string& folder, bool recursive) : recursive_(recursive) {
-    // The window would list a file's whole folder and run over all of it;
-    // on a command line that would touch far more than was named.
-    if (IsExistingFile(folder)) throw platform::Error("'" + folder + "' はフォルダではありません");
+    RefuseFileAsFolder(folder);
     list_.ApplyFilePath(folder);
 }
 

@@ -11,9 +11,9 @@ std::string WithUnsaved(std::string text, const UnsavedWorkbooks& unsavedWorkboo
         text += "\n" + w.name;
         if (!w.reason.empty()) text += "\n  " + w.reason;
     }
-    if (unsavedWorkbooks.count > unsavedWorkbooks.shown.size()) {
+    if (unsavedWorkbooks.NotShown() > 0) {
         std::string more = "ほか %1 件";
-        more.replace(more.find("%1"), 2, std::to_string(unsavedWorkbooks.count - unsavedWorkbooks.shown.size()));
+        more.replace(more.find("%1"), 2, std::to_string(unsavedWorkbooks.NotShown()));
         text += "\n" + more;
     }
     return text;

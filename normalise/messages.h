@@ -17,24 +17,29 @@ struct UnsavedWorkbook {
     std::string reason;
 };
 
-// The refused saves of a run as its messages name them: the first few in run
-// order, and how many there were, so that a message fits on a screen however
-// many were refused.
-struct UnsavedWorkbooks {
+// Workbooks as a run's messages name them: the first few in run order, and
+// how many there were, so that a message fits on a screen however many
+// there were.
+template <class T>
+struct FirstFew {
     static constexpr std::size_t kShown = 10;
-    std::vector<UnsavedWorkbook> shown;  // the first kShown
-    std::size_t count = 0;               // all of them
+    std::vector<T> shown;   // the first kShown
+    std::size_t count = 0;  // all of them
 
-    UnsavedWorkbooks() = default;
-    UnsavedWorkbooks(std::initializer_list<UnsavedWorkbook> workbooks) {
-        for (const UnsavedWorkbook& w : workbooks) Add(w);
+    FirstFew() = default;
+    FirstFew(std::initializer_list<T> items) {
+        for (const T& item : items) Add(item);
     }
-    void Add(UnsavedWorkbook workbook) {
-        if (shown.size() < kShown) shown.push_back(std::move(workbook));
+    void Add(T item) {
+        if (shown.size() < kShown) shown.push_back(std::move(item));
         ++count;
     }
     bool empty() const { return count == 0; }
+    std::size_t NotShown() const { return count - shown.size(); }
 };
+
+// The refused saves of a run.
+using UnsavedWorkbooks = FirstFew<UnsavedWorkbook>;
 
 // "完了しました", and when some saves failed, a blank line, a heading and
 // the first of those workbooks in run order, each name on a line with its

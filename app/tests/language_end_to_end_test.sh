@@ -20,7 +20,6 @@ app_pid=""
 . "$here/x_display.sh"
 trap stop_display_test EXIT
 fail() { fail_display_test "($lang) $*"; }
-visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }
 
 lang=setup
 start_display

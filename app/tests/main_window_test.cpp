@@ -43,6 +43,21 @@ app::TRadioButton* Radio(const Fixture& f, const QString& name) {
 
 std::vector<std::string> Strings(std::initializer_list<const char*> texts) { return {texts.begin(), texts.end()}; }
 
+// The entries of the tests that name the window a folder from outside (a
+// drop, the paths it starts with).
+const QStringList kNamedFolderEntries = {"top.xlsx", "chosen/A.xlsx", "chosen/b.xls", "chosen/notes.txt",
+                                         "chosen/sub/"};
+
+// Creates and shows the window, then adds a workbook to the folder and one
+// to "chosen": listed only where a folder is read again.
+bool ShownWithWorkbooksAdded(Fixture& f) {
+    f.window->FormCreate(f.window.get());
+    if (!f.ShowActive()) return false;
+    f.Touch("new.xlsx");
+    f.Touch("chosen/C.XLSM");
+    return true;
+}
+
 // One key press and release as the window system would deliver it.
 struct Press {
     int key;
@@ -605,15 +620,12 @@ void MainWindowTest::dropOnTheWindow() {
     QFETCH(QString, receiver);
     QFETCH(QString, listed);
     QFETCH(QStringList, rows);
-    Fixture f({"top.xlsx", "chosen/A.xlsx", "chosen/b.xls", "chosen/notes.txt", "chosen/sub/"});
+    Fixture f(kNamedFolderEntries);
     app_test::ProbeMain& w = *f.window;
     RecordingDialogs report;
     App().SetErrorReport(report);
-    w.FormCreate(&w);
-    QVERIFY(f.ShowActive());
+    QVERIFY(ShownWithWorkbooksAdded(f));
     const QString before = w.EditFileDir->text();
-    f.Touch("new.xlsx");  // listed only if the folder is read again
-    f.Touch("chosen/C.XLSM");
 
     // What a file manager sends: the items' addresses, and their paths as text.
     QMimeData data;
@@ -675,15 +687,12 @@ void MainWindowTest::startPaths() {
     QFETCH(QStringList, given);
     QFETCH(QString, listed);
     QFETCH(QString, message);
-    Fixture f({"top.xlsx", "chosen/A.xlsx", "chosen/b.xls", "chosen/notes.txt", "chosen/sub/"});
+    Fixture f(kNamedFolderEntries);
     app_test::ProbeMain& w = *f.window;
     RecordingDialogs report;
     App().SetErrorReport(report);
-    w.FormCreate(&w);
-    QVERIFY(f.ShowActive());
+    QVERIFY(ShownWithWorkbooksAdded(f));
     const QString before = w.EditFileDir->text();
-    f.Touch("new.xlsx");  // listed only if the folder is read again
-    f.Touch("chosen/C.XLSM");
     QStringList paths;
     for (const QString& item : given) paths << f.Folder() + "/" + item;
 

@@ -45,7 +45,6 @@ shot() {  # window, name
   mkdir -p "$shots" && import -window "$1" "$shots/$2.png" 2>/dev/null || true
 }
 # The main window and the message boxes both carry the executable's name.
-visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }
 width_of() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p'; }
 is_main() { [ "$(width_of "$1")" = 774 ]; }  # the designed client width
 running() { kill -0 "$app_pid" 2>/dev/null; }

@@ -16,7 +16,6 @@ app_pid=""
 . "$here/x_display.sh"
 trap stop_display_test EXIT
 fail() { fail_display_test "$@"; }
-visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }
 start_display
 
 books="$work/start/売上 ブック"

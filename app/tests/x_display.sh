@@ -1,6 +1,7 @@
 # Sourced by the end-to-end tests: an X display of their own (Xvfb picks a
 # free number and reports it), a private home for the program, keyboard
-# focus given to a window, and a test's usual clean-up and failure report.
+# focus given to a window, the program's windows, and a test's usual clean-up
+# and failure report.
 # Needs $work and a fail function; sets xvfb_pid and DISPLAY.
 start_display() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -27,6 +28,9 @@ display_report() {
   [ -s "$work/xvfb.log" ] && sed 's/^/  xvfb: /' "$work/xvfb.log" >&2
   return 0
 }
+
+# The program's visible windows (their title is its name), one id a line.
+visible_windows() { xdotool search --onlyvisible --name '^tidybook$' 2>/dev/null || true; }
 
 # Keyboard focus to a window, and wait until it is there: without a window
 # manager nothing else gives it, and keys sent too early are lost.

@@ -32,6 +32,13 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// Every path a source gives.
+Names AllOf(WorkbookSource& source) {
+    Names paths;
+    while (std::optional<std::string> path = source.Next()) paths.push_back(std::move(*path));
+    return paths;
+}
+
 std::string Absolute(const std::string& name) {
     return platform::Utf8FromPath(std::filesystem::absolute(platform::PathFromUtf8(name)));
 }

@@ -124,21 +124,7 @@ red_pixels() {
 # The text of a message box, through the clipboard (Ctrl+C in a message box
 # copies its text; Wine hands it to the X clipboard). Any other window leaves
 # the clipboard as it was set here: empty output.
-message_text() {
-  printf '%s' '(not a message box)' | xclip -selection clipboard -loops 1 >/dev/null 2>&1 &
-  sleep 0.2
-  focus "$1" >/dev/null || true
-  click_at "$1" 3 3
-  xdotool key ctrl+c
-  local text=""
-  for _ in $(seq 10); do
-    sleep 0.2
-    text=$("$python" "$app_tests/read_clipboard.py" 2>/dev/null || true)
-    [ "$text" = '(not a message box)' ] && text=""
-    [ -n "$text" ] && break
-  done
-  printf '%s' "$text"
-}
+message_text() { copied_text '(not a message box)' "$1" 3 3 0 ctrl+c; }
 
 # The text of the text box at a point of a window, through the clipboard as
 # above: all of it selected and copied. Empty output if nothing was copied.
@@ -147,18 +133,27 @@ field_text() {  # window, x, y
   # Synthetic keys can be lost on a loaded machine: a copy that brought
   # nothing is tried again.
   for _ in 1 2 3; do
-    printf '%s' '(nothing copied)' | xclip -selection clipboard -loops 1 >/dev/null 2>&1 &
+    text=$(copied_text '(nothing copied)' "$1" "$2" "$3" 0.2 ctrl+a ctrl+c)
+    [ -n "$text" ] && break
+  done
+  printf '%s' "$text"
+}
+
+# What a window puts on the clipboard when clicked at a point and sent keys:
+# the clipboard first holds MARK, which reads as nothing copied (empty output).
+copied_text() {  # mark, window, x, y, pause after the click, keys...
+  local mark=$1 window=$2 x=$3 y=$4 pause=$5 text=""
+  shift 5
+  printf '%s' "$mark" | xclip -selection clipboard -loops 1 >/dev/null 2>&1 &
+  sleep 0.2
+  focus "$window" >/dev/null || true
+  click_at "$window" "$x" "$y"
+  sleep "$pause"
+  xdotool key "$@"
+  for _ in $(seq 10); do
     sleep 0.2
-    focus "$1" >/dev/null || true
-    click_at "$1" "$2" "$3"
-    sleep 0.2
-    xdotool key ctrl+a ctrl+c
-    for _ in $(seq 10); do
-      sleep 0.2
-      text=$("$python" "$app_tests/read_clipboard.py" 2>/dev/null || true)
-      [ "$text" = '(nothing copied)' ] && text=""
-      [ -n "$text" ] && break
-    done
+    text=$("$python" "$app_tests/read_clipboard.py" 2>/dev/null || true)
+    [ "$text" = "$mark" ] && text=""
     [ -n "$text" ] && break
   done
   printf '%s' "$text"

@@ -99,6 +99,16 @@ std::string BuildStream(const std::vector<std::string>& globals, const std::vect
     return head + boundSheets + Record(rt::kEof, "") + tail;
 }
 
+std::string WorkbookBytes(const std::filesystem::path& path) {
+    cfb::CompoundFile file(path);
+    auto entry = file.FindRootStream("Workbook");
+    if (!entry) entry = file.FindRootStream("Book");
+    const auto stream = file.OpenStream(*entry);
+    std::string bytes(stream->Size(), '\0');
+    stream->ReadAt(0, bytes.data(), bytes.size());
+    return bytes;
+}
+
 std::string ApplyEdits(const std::string& bytes, const std::vector<cfb::StreamEdit>& edits) {
     std::string out;
     std::uint64_t at = 0;

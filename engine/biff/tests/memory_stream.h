@@ -3,6 +3,7 @@
 // whose offsets (lbPlyPos, INDEX) are laid out as a writer would, and the
 // checks that every stored offset lands on the record it names.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ std::string BuildStream(const std::vector<std::string>& globals, const std::vect
                         Biff version = Biff::V8);
 
 std::string ApplyEdits(const std::string& bytes, const std::vector<cfb::StreamEdit>& edits);
+
+// The workbook stream ("Workbook", else "Book") of an .xls file, whole.
+std::string WorkbookBytes(const std::filesystem::path& path);
 
 // Empty when every lbPlyPos lands on a BOF, every INDEX ibXF on a
 // DEFCOLWIDTH and every INDEX DBCELL offset on a DBCELL; else what is wrong.

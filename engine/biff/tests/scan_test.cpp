@@ -161,16 +161,6 @@ TEST(SpansAfterEdits, MoveSpansByTheEditsBeforeThemAndDropThoseEdited) {
     EXPECT_EQ(SpansAfterEdits(spans, {}).size(), spans.size());
 }
 
-std::string WorkbookStreamOf(const std::filesystem::path& path) {
-    cfb::CompoundFile file(path);
-    auto entry = file.FindRootStream("Workbook");
-    if (!entry) entry = file.FindRootStream("Book");
-    const auto stream = file.OpenStream(*entry);
-    std::string bytes(stream->Size(), '\0');
-    stream->ReadAt(0, bytes.data(), bytes.size());
-    return bytes;
-}
-
 // Where the scan of a tidied stream steps over the original's neutral spans
 // that no edit touched, it finds what a walk of every record finds: the same
 // records in the same places, the same views, the same neutral spans.
@@ -179,7 +169,7 @@ TEST(Scan, SteppingOverUneditedSpansFindsWhatAWalkOfEveryRecordFinds) {
     for (const char* file : {"poi-44593.xls", "poi-FormulaEvalTestData.xls", "poi-29982.xls", "calamine-any_sheets.xls",
                              "sheetjs-BlankSheetTypes.xls", "poi-45538_classic_Footer.xls", "sheetjs-freeze.xls"}) {
         SCOPED_TRACE(file);
-        MemoryStream original(WorkbookStreamOf(std::filesystem::path(BIFF_TEST_CORPUS) / file));
+        MemoryStream original(WorkbookBytes(std::filesystem::path(BIFF_TEST_CORPUS) / file));
         RecordReader originalReader(original);
         const WorkbookStream before = ScanWorkbookStream(originalReader);
         const model::WorkbookViews views = ReadBook(before);

@@ -30,16 +30,6 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
-std::string WorkbookBytes(const fs::path& path) {
-    cfb::CompoundFile file(path);
-    auto entry = file.FindRootStream("Workbook");
-    if (!entry) entry = file.FindRootStream("Book");
-    const auto stream = file.OpenStream(*entry);
-    std::string bytes(stream->Size(), '\0');
-    stream->ReadAt(0, bytes.data(), bytes.size());
-    return bytes;
-}
-
 // Every record but the view records and those that hold view fields or
 // offsets, with its bytes: a save must keep all of them.
 std::vector<std::string> OtherRecords(const std::string& bytes) {

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "engine/ooxml/error.h"
 #include "engine/ooxml/package.h"
 #include "engine/ooxml/workbook_document.h"
+#include "engine/testdata/test_files.h"
 #include "engine/zip/rewrite.h"
 
 namespace engine::ooxml {
@@ -42,24 +42,9 @@ TEST(WorkbookDocument, OpensEveryKindOfOoxmlWorkbook) {
     }
 }
 
-// A new folder of the system's temporary folder; empty if none could be made.
-// Not an unseeded rand(): other test processes run at the same time.
-std::filesystem::path NewTempFolder(const std::string& stem) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto p = std::filesystem::temp_directory_path() / (stem + std::to_string(random()));
-        if (std::filesystem::create_directory(p)) return p;
-    }
-    return {};
-}
-
 TEST(WorkbookDocument, SavesAgainAfterASaveAndRefusesAFileChangedSince) {
-    namespace fs = std::filesystem;
-    const fs::path dir = NewTempFolder("tidybook-package-");
-    ASSERT_FALSE(dir.empty());
-    const fs::path file = dir / "book.xlsx";
-    fs::copy_file(kCorpus / "xlsxwriter-simple03.xlsx", file);
-    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    const testfiles::TempDir dir;
+    const std::filesystem::path file = dir.Copy(kCorpus / "xlsxwriter-simple03.xlsx");
     {
         WorkbookDocument doc(file);
         model::ActivateTab(doc.Views(), 0);
@@ -76,17 +61,13 @@ TEST(WorkbookDocument, SavesAgainAfterASaveAndRefusesAFileChangedSince) {
         { std::ofstream(file, std::ios::app) << "x"; }  // another program writes meanwhile
         EXPECT_THROW(doc.Save(), Error);
     }
-    fs::remove_all(dir);
 }
 
 // After a rewrite, the structure counts as the original's only while every
 // part on the way from the package to the sheets was copied: a part written
 // anew, even with the same content, needs reading again.
 TEST(SameStructure, HoldsWhileThePartsLeadingToTheSheetsWereCopied) {
-    namespace fs = std::filesystem;
-    const fs::path dir = NewTempFolder("tidybook-structure-");
-    ASSERT_FALSE(dir.empty());
-    const fs::path file = dir / "book.xlsx";
+    const testfiles::TempDir dir;
     const struct {
         const char* part;
         bool same;
@@ -96,8 +77,7 @@ TEST(SameStructure, HoldsWhileThePartsLeadingToTheSheetsWereCopied) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.part);
-        fs::copy_file(kCorpus / "xlsxwriter-simple03.xlsx", file, fs::copy_options::overwrite_existing);
-        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        const std::filesystem::path file = dir.Copy(kCorpus / "xlsxwriter-simple03.xlsx");
         const zip::Archive source(file);
         const zip::Entry* entry = source.Find(c.part);
         ASSERT_NE(entry, nullptr);
@@ -108,7 +88,6 @@ TEST(SameStructure, HoldsWhileThePartsLeadingToTheSheetsWereCopied) {
                      [&](const zip::WrittenArchive& written) { same = SameStructure(written, "xl/workbook.xml"); });
         EXPECT_EQ(same, c.same);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace
