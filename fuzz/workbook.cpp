@@ -8,6 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::TempFile file("input.bin", data, size);
-    fuzz::CheckTidyRoundTrip(file.Path(), engine::open::OpenWorkbook);
+    fuzz::CheckTidyRoundTrip(file.Path(), [](const std::filesystem::path& p) { return engine::open::OpenWorkbook(p); });
     return 0;
 }

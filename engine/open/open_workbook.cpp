@@ -49,7 +49,8 @@ std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& pa
 
 }  // namespace
 
-std::unique_ptr<document::Document> OpenWorkbook(const std::filesystem::path& path) {
+std::unique_ptr<document::Document> OpenWorkbook(const std::filesystem::path& path, passwords::PasswordSource* passwords) {
+    (void)passwords;  // not yet used by any format
     FileKind kind;
     try {
         kind = SniffFile(path);
