@@ -109,7 +109,7 @@ std::filesystem::path ThroughLinks(const std::filesystem::path& target) {
 ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(ThroughLinks(target)) {
     for (int attempt = 0; attempt < 16 && !handle_; ++attempt) {
         temp_ = target_.parent_path() / std::filesystem::path(L".tidybook-" + std::filesystem::path(RandomSuffix()).wstring() + L".tmp");
-        HANDLE h = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        HANDLE h = CreateFileW(temp_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (h != INVALID_HANDLE_VALUE) handle_ = h;
         else if (GetLastError() != ERROR_FILE_EXISTS) Fail(target_, "temporary file");
@@ -124,6 +124,30 @@ void ReplacementFile::WriteThrough(const char* p, std::size_t size) {
         p += done;
         size -= done;
     }
+}
+
+void ReplacementFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+    FlushBuffer();
+    if (offset > written_ || size > written_ - offset) Fail(target_, "write");
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD done = 0;
+    if (!WriteFile(handle_, data, static_cast<DWORD>(size), &done, &at) || done != size) Fail(target_, "write");
+    LARGE_INTEGER end{};
+    if (!SetFilePointerEx(handle_, end, nullptr, FILE_END)) Fail(target_, "write");
+}
+
+void ReplacementFile::ReadAt(std::uint64_t offset, void* data, std::size_t size) {
+    FlushBuffer();
+    if (offset > written_ || size > written_ - offset) Fail(target_, "read");
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD done = 0;
+    if (!ReadFile(handle_, data, static_cast<DWORD>(size), &done, &at) || done != size) Fail(target_, "read");
+    LARGE_INTEGER end{};
+    if (!SetFilePointerEx(handle_, end, nullptr, FILE_END)) Fail(target_, "read");
 }
 
 void ReplacementFile::Commit(const WrittenCheck& check) {
@@ -154,7 +178,7 @@ void ReplacementFile::Discard() noexcept {
 ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(ThroughLinks(target)) {
     for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
         temp_ = target_.parent_path() / (".tidybook-" + RandomSuffix() + ".tmp");
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd_ < 0 && errno != EEXIST) {
             temp_.clear();
             Fail(target_, std::strerror(errno));
@@ -171,6 +195,36 @@ void ReplacementFile::WriteThrough(const char* p, std::size_t size) {
             Fail(target_, std::strerror(errno));
         }
         p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void ReplacementFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+    FlushBuffer();
+    if (offset > written_ || size > written_ - offset) Fail(target_, "write");
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(target_, std::strerror(errno));
+        }
+        p += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void ReplacementFile::ReadAt(std::uint64_t offset, void* data, std::size_t size) {
+    FlushBuffer();
+    if (offset > written_ || size > written_ - offset) Fail(target_, "read");
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd_, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) Fail(target_, n < 0 ? std::strerror(errno) : "read");
+        p += n;
+        offset += static_cast<std::uint64_t>(n);
         size -= static_cast<std::size_t>(n);
     }
 }

@@ -39,6 +39,10 @@ public:
     void Write(const void* data, std::size_t size);
     void Write(const std::string& text) { Write(text.data(), text.size()); }
     std::uint64_t Written() const { return written_; }
+    // Over or from bytes already written (a container whose header is known
+    // last, a checksum over what it wrote): the next Write still appends.
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+    void ReadAt(std::uint64_t offset, void* data, std::size_t size);
     // `check`, if any, reads the complete file before the rename (on Windows
     // once it is closed; elsewhere while it goes to disk, before the flush
     // that the rename waits for); an error it raises leaves the target

@@ -101,8 +101,8 @@ void WorkbookDocument::Load(std::optional<WorkbookLocation> located) {
     }
 }
 
-model::WorkbookViews WorkbookDocument::ReadWhole(const std::filesystem::path& file) {
-    return WorkbookDocument(file).Original();
+model::WorkbookViews WorkbookDocument::ReadWhole(const zip::Archive& file) {
+    return WorkbookDocument(file.Path(), std::make_unique<zip::Archive>(file.Path(), file.Holder())).Original();
 }
 
 // Read as a new document would read the written package, except that what
@@ -112,7 +112,7 @@ model::WorkbookViews WorkbookDocument::ReadWhole(const std::filesystem::path& fi
 // part left as it was. The parts it changed are read through the same
 // readers, from the data as written.
 model::WorkbookViews WorkbookDocument::ReadWrittenViews(const zip::WrittenArchive& written) const {
-    if (!SameStructure(written, workbook_.name)) return ReadWhole(written.File().Path());
+    if (!SameStructure(written, workbook_.name)) return ReadWhole(written.File());
 
     const zip::Entry* book = written.Find(workbook_.name);
     if (!book) throw Error("ブックの部品 " + workbook_.name + " がありません");
@@ -127,7 +127,7 @@ model::WorkbookViews WorkbookDocument::ReadWrittenViews(const zip::WrittenArchiv
                                        [](const SheetEntry& a, const Sheet& b) {
                                            return a.relationshipId == b.entry.relationshipId;
                                        });
-    if (!sameSheets) return ReadWhole(written.File().Path());
+    if (!sameSheets) return ReadWhole(written.File());
 
     std::vector<Sheet> sheets;
     for (std::size_t i = 0; i < sheets_.size(); ++i) {

@@ -33,7 +33,7 @@ public:
 private:
     void Load(std::optional<WorkbookLocation> location = std::nullopt);
     // The views of a written file read as a new document reads them.
-    static model::WorkbookViews ReadWhole(const std::filesystem::path& file);
+    static model::WorkbookViews ReadWhole(const zip::Archive& file);
     model::WorkbookViews ReadWrittenViews(const zip::WrittenArchive& written) const;
 
     document::FileStamp stamp_;  // the file as it was read or last saved

@@ -3,6 +3,7 @@
 #include "engine/biff/xls_document.h"
 #include "engine/cfb/compound_file.h"
 #include "engine/document/save_checks.h"
+#include "engine/encrypted/open_encrypted.h"
 #include "engine/ooxml/error.h"
 #include "engine/ooxml/package.h"
 #include "engine/ooxml/workbook_document.h"
@@ -34,7 +35,8 @@ std::unique_ptr<document::Document> OpenPackage(const std::filesystem::path& pat
     CannotOpen(path, "Excel のブックではありません");
 }
 
-std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& path) {
+std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& path,
+                                                 passwords::PasswordSource* passwords) {
     bool encrypted = false, workbook = false;
     {
         const cfb::CompoundFile file(path);
@@ -42,7 +44,7 @@ std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& pa
         workbook = file.FindRootStream("Workbook") || file.FindRootStream("Book");
     }
     // An encrypted package of any kind (.xlsx, .xlsm, .xlsb) looks the same.
-    if (encrypted) CannotOpen(path, "パスワードで保護（暗号化）されたブックです");
+    if (encrypted) return encrypted::OpenEncryptedPackage(path, passwords);
     if (!workbook) CannotOpen(path, "Excel のブックではありません（複合ファイルにブックのデータがありません）");
     return biff::OpenXlsDocument(path);
 }
@@ -50,7 +52,6 @@ std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& pa
 }  // namespace
 
 std::unique_ptr<document::Document> OpenWorkbook(const std::filesystem::path& path, passwords::PasswordSource* passwords) {
-    (void)passwords;  // not yet used by any format
     FileKind kind;
     try {
         kind = SniffFile(path);
@@ -60,7 +61,7 @@ std::unique_ptr<document::Document> OpenWorkbook(const std::filesystem::path& pa
     try {
         switch (kind) {
             case FileKind::Zip: return OpenPackage(path);
-            case FileKind::Compound: return OpenCompound(path);
+            case FileKind::Compound: return OpenCompound(path, passwords);
             case FileKind::SpreadsheetMl: return spreadsheetml::OpenSpreadsheetMlDocument(path);
             case FileKind::OldBiff: throw platform::Error(biff::BareBiffMessage(path));
             case FileKind::Html:

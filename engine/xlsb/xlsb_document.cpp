@@ -79,14 +79,17 @@ SheetPart ReadSheet(zip::PartReader& reader, const std::string& name, model::She
 
 }  // namespace
 
-XlsbDocument::XlsbDocument(std::filesystem::path path) : Document(std::move(path)) { Load(); }
+XlsbDocument::XlsbDocument(std::filesystem::path path, std::shared_ptr<const zip::Container> container)
+    : Document(std::move(path)), container_(container ? std::move(container) : zip::PlainFile()) {
+    Load();
+}
 
 XlsbDocument::~XlsbDocument() = default;
 
 void XlsbDocument::Load() {
     try {
         stamp_ = document::FileStamp(path_);
-        archive_ = std::make_unique<zip::Archive>(path_);
+        archive_ = std::make_unique<zip::Archive>(path_, container_);
         const ooxml::WorkbookLocation location = ooxml::LocateWorkbook(*archive_);
         if (location.kind != ooxml::PackageKind::BinaryWorkbook) throw Error("バイナリ形式のブックではありません");
         const zip::Entry* entry = archive_->Find(location.part);
@@ -120,8 +123,8 @@ void XlsbDocument::Load() {
     }
 }
 
-model::WorkbookViews XlsbDocument::ReadWhole(const std::filesystem::path& file) {
-    return XlsbDocument(file).Original();
+model::WorkbookViews XlsbDocument::ReadWhole(const zip::Archive& file) {
+    return XlsbDocument(file.Path(), file.Holder()).Original();
 }
 
 // Read as a new document would read the written package, except that what
@@ -131,7 +134,7 @@ model::WorkbookViews XlsbDocument::ReadWhole(const std::filesystem::path& file) 
 // left as it was. The parts it changed are read through the same readers,
 // from the data as written.
 model::WorkbookViews XlsbDocument::ReadWrittenViews(const zip::WrittenArchive& written) const {
-    if (!ooxml::SameStructure(written, workbook_.name)) return ReadWhole(written.File().Path());
+    if (!ooxml::SameStructure(written, workbook_.name)) return ReadWhole(written.File());
 
     const zip::Entry* book = written.Find(workbook_.name);
     if (!book) throw Error("ブックの部品 " + workbook_.name + " がありません");
@@ -143,7 +146,7 @@ model::WorkbookViews XlsbDocument::ReadWrittenViews(const zip::WrittenArchive& w
                                        workbook_.sheets.end(), [](const BundleSheet& a, const BundleSheet& b) {
                                            return a.relationshipId == b.relationshipId;
                                        });
-    if (!sameSheets || sheets_.size() != readBook.sheets.size()) return ReadWhole(written.File().Path());
+    if (!sameSheets || sheets_.size() != readBook.sheets.size()) return ReadWhole(written.File());
 
     std::vector<SheetPart> sheets;
     for (const SheetPart& was : sheets_) {
@@ -203,8 +206,9 @@ void XlsbDocument::Save() {
     stale_ = true;
 }
 
-std::unique_ptr<document::Document> OpenXlsbDocument(const std::filesystem::path& path) {
-    return std::make_unique<XlsbDocument>(path);
+std::unique_ptr<document::Document> OpenXlsbDocument(const std::filesystem::path& path,
+                                                    std::shared_ptr<const zip::Container> container) {
+    return std::make_unique<XlsbDocument>(path, std::move(container));
 }
 
 }  // namespace engine::xlsb

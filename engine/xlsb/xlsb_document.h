@@ -16,6 +16,7 @@
 
 namespace engine::zip {
 class Archive;
+class Container;
 class WrittenArchive;
 }
 
@@ -24,7 +25,8 @@ namespace engine::xlsb {
 class XlsbDocument : public document::Document {
 public:
     // Raises platform::Error with a message naming the file and the reason.
-    explicit XlsbDocument(std::filesystem::path path);
+    // `container`: how the file holds the package (as it is, or encrypted).
+    explicit XlsbDocument(std::filesystem::path path, std::shared_ptr<const zip::Container> container = nullptr);
     ~XlsbDocument() override;
 
     void Save() override;
@@ -32,9 +34,10 @@ public:
 private:
     void Load();
     // The views of a written file read as a new document reads them.
-    static model::WorkbookViews ReadWhole(const std::filesystem::path& file);
+    static model::WorkbookViews ReadWhole(const zip::Archive& file);
     model::WorkbookViews ReadWrittenViews(const zip::WrittenArchive& written) const;
 
+    std::shared_ptr<const zip::Container> container_;
     std::unique_ptr<zip::Archive> archive_;
     document::FileStamp stamp_;
     bool stale_ = false;  // saved: the parts held are the ones before the save
@@ -44,6 +47,7 @@ private:
 };
 
 // The entry point: `path` is a ZIP package whose workbook part is binary.
-std::unique_ptr<document::Document> OpenXlsbDocument(const std::filesystem::path& path);
+std::unique_ptr<document::Document> OpenXlsbDocument(const std::filesystem::path& path,
+                                                    std::shared_ptr<const zip::Container> container = nullptr);
 
 }  // namespace engine::xlsb

@@ -11,8 +11,9 @@
 
 namespace engine::zip {
 
-Archive::Archive(const std::filesystem::path& path) : path_(path) {
-    file_ = std::make_shared<detail::InputFile>(path_);
+Archive::Archive(const std::filesystem::path& path, std::shared_ptr<const Container> container)
+    : path_(path), container_(std::move(container)) {
+    file_ = std::make_shared<detail::InputFile>(container_->Open(path_));
     fileSize_ = file_->Size();
     detail::Directory dir = detail::ReadDirectory(*file_);
     entries_ = std::move(dir.entries);
@@ -20,8 +21,9 @@ Archive::Archive(const std::filesystem::path& path) : path_(path) {
     Index();
 }
 
-Archive::Archive(std::filesystem::path path, std::vector<Entry> entries, ArchiveEnd end, std::uint64_t fileSize)
-    : path_(std::move(path)), entries_(std::move(entries)), end_(std::move(end)), fileSize_(fileSize) {
+Archive::Archive(std::filesystem::path path, std::shared_ptr<const Container> container, std::vector<Entry> entries,
+                 ArchiveEnd end, std::uint64_t fileSize)
+    : path_(std::move(path)), container_(std::move(container)), entries_(std::move(entries)), end_(std::move(end)), fileSize_(fileSize) {
     Index();
 }
 
@@ -45,7 +47,7 @@ const Entry* Archive::Find(std::string_view name) const {
 }
 
 std::shared_ptr<detail::InputFile> Archive::File() const {
-    if (!file_) file_ = std::make_shared<detail::InputFile>(path_);
+    if (!file_) file_ = std::make_shared<detail::InputFile>(container_->Open(path_));
     return file_;
 }
 

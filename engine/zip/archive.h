@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/zip/byte_source.h"
 #include "engine/zip/entry.h"
 #include "engine/zip/error.h"
 
@@ -48,10 +49,13 @@ struct ArchiveEnd {
 // threads at once.
 class Archive {
 public:
-    explicit Archive(const std::filesystem::path& path);  // reads and checks the directory; throws Error
+    // Reads and checks the directory; throws Error. `container`: how the
+    // file holds the archive (by default, as it is).
+    explicit Archive(const std::filesystem::path& path, std::shared_ptr<const Container> container = PlainFile());
     // An archive whose directory is already known, as Rewrite wrote it: nothing
     // is read until a part is.
-    Archive(std::filesystem::path path, std::vector<Entry> entries, ArchiveEnd end, std::uint64_t fileSize);
+    Archive(std::filesystem::path path, std::shared_ptr<const Container> container, std::vector<Entry> entries,
+            ArchiveEnd end, std::uint64_t fileSize);
     ~Archive();
     Archive(Archive&&) noexcept;
     Archive& operator=(Archive&&) noexcept;
@@ -62,6 +66,7 @@ public:
     std::unique_ptr<PartReader> Open(const Entry& e) const;
     std::string ReadAll(const Entry& e, std::size_t limit) const;  // Error if larger than limit
     const std::filesystem::path& Path() const { return path_; }
+    const std::shared_ptr<const Container>& Holder() const { return container_; }
     // Lets go of the file (which may then be replaced: Windows replaces no
     // file held open); a later read opens it again. Readers still alive keep it.
     void CloseFile() const;
@@ -75,6 +80,7 @@ private:
     void Index();
 
     std::filesystem::path path_;
+    std::shared_ptr<const Container> container_;
     mutable std::shared_ptr<detail::InputFile> file_;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t> index_;  // ASCII-lowercased name → entry

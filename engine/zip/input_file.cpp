@@ -8,17 +8,13 @@ namespace engine::zip::detail {
 
 using namespace deflate;
 
-InputFile::InputFile(const std::filesystem::path& path) : in_(path, std::ios::binary) {
-    if (!in_) throw Error("ファイルを開けません");
-    in_.seekg(0, std::ios::end);
-    const auto end = in_.tellg();
-    if (!in_ || end < 0) throw Error("ファイルを読めません");
-    size_ = static_cast<std::uint64_t>(end);
+InputFile::InputFile(std::shared_ptr<ByteSource> source) : source_(std::move(source)) {
+    size_ = source_->Size();
     if (size_ <= kReadWholeUpTo) {
         ScratchBuffer whole(static_cast<std::size_t>(size_));
         ReadAt(0, whole.data(), static_cast<std::size_t>(size_));
         whole_.emplace(std::move(whole));
-        in_.close();  // nothing more to read from it
+        source_.reset();  // nothing more to read from it
     }
 }
 
@@ -29,17 +25,7 @@ void InputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
         std::memcpy(buffer, whole_->data() + offset, n);
         return;
     }
-    if (position_ != offset) {
-        position_.reset();
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(offset));
-    }
-    in_.read(static_cast<char*>(buffer), static_cast<std::streamsize>(n));
-    if (!in_ || static_cast<std::size_t>(in_.gcount()) != n) {
-        position_.reset();
-        throw Error("ファイルを読めません");
-    }
-    position_ = offset + n;
+    source_->ReadAt(offset, buffer, n);
 }
 
 }  // namespace engine::zip::detail

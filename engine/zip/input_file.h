@@ -1,23 +1,24 @@
 #pragma once
-// A file read at given offsets. An archive opens its file once and every
-// reader of its parts shares it; a small file is read whole at once, so that
-// reading its directory and parts costs no further system calls.
+// An archive's bytes read at given offsets. An archive opens its bytes once
+// and every reader of its parts shares them; a small archive is read whole at
+// once, so that reading its directory and parts costs no further reads of
+// what lies beneath (a file, or a decrypting reader).
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 
 #include "engine/deflate/deflate.h"
+#include "engine/zip/byte_source.h"
 
 namespace engine::zip::detail {
 
-// Files up to this size are read whole when opened.
+// Archives up to this size are read whole when opened.
 inline constexpr std::uint64_t kReadWholeUpTo = 256 * 1024;
 
 class InputFile {
 public:
-    explicit InputFile(const std::filesystem::path& path);  // throws Error
+    explicit InputFile(std::shared_ptr<ByteSource> source);  // throws Error
     std::uint64_t Size() const { return size_; }
     // Reads exactly n bytes at offset; Error if the file is shorter.
     void ReadAt(std::uint64_t offset, void* buffer, std::size_t n);
@@ -29,10 +30,8 @@ public:
     }
 
 private:
-    std::ifstream in_;
+    std::shared_ptr<ByteSource> source_;
     std::uint64_t size_ = 0;
-    // Where the stream stands, so that reading on from there needs no seek.
-    std::optional<std::uint64_t> position_;
     std::optional<deflate::ScratchBuffer> whole_;
 };
 

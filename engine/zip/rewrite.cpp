@@ -11,7 +11,6 @@
 #include "engine/zip/input_file.h"
 #include "engine/zip/part_encoder.h"
 #include "engine/zip/records.h"
-#include "platform/replacement_file.h"
 
 namespace engine::zip {
 
@@ -46,7 +45,7 @@ Plan MakePlan(const Archive& source, const std::vector<Replacement>& changes) {
     return plan;
 }
 
-void CopyRange(detail::InputFile& in, std::uint64_t from, std::uint64_t length, platform::ReplacementFile& out,
+void CopyRange(detail::InputFile& in, std::uint64_t from, std::uint64_t length, ByteSink& out,
                deflate::ScratchBuffer& buf) {
     if (const char* held = in.Held(from, static_cast<std::size_t>(length))) {
         out.Write(held, static_cast<std::size_t>(length));
@@ -77,7 +76,7 @@ struct Encoded {
 
 // Checked as it is written.
 Encoded EncodeStreamed(const Archive& source, const Entry& e, const Replacement& r, std::uint64_t newSize, bool reuse,
-                       platform::ReplacementFile& out) {
+                       ByteSink& out) {
     deflate::DeflateCheck check(newSize);
     const deflate::Sink sink = [&](const char* data, std::size_t k) {
         out.Write(data, k);
@@ -94,7 +93,7 @@ Encoded EncodeStreamed(const Archive& source, const Entry& e, const Replacement&
 // bits go on from a point a short search found (most parts), one that fails
 // the check is written once more from the full search.
 Encoded EncodeInMemory(const Archive& source, const Entry& e, const Replacement& r, std::uint64_t newSize, bool reuse,
-                       platform::ReplacementFile& out) {
+                       ByteSink& out) {
     Encoded encoded;
     std::string bytes;
     for (const std::size_t reach : {deflate::kLikelyReach, deflate::kCopyReach}) {
@@ -122,7 +121,8 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
                   const std::set<std::size_t>& noReuse, const WrittenCheck& check) {
     const auto& entries = source.Entries();
     std::shared_ptr<detail::InputFile> in = source.File();
-    platform::ReplacementFile out(target);
+    const std::unique_ptr<ByteSink> sink = source.Holder()->Create(source.Path(), target);
+    ByteSink& out = *sink;
     deflate::ScratchBuffer buf(kCopyChunk);
 
     Written w;
@@ -190,7 +190,7 @@ Written WriteOnce(const Archive& source, const Plan& plan, const std::filesystem
         std::optional<Archive> file;  // the directory as the file holds it; closed before the rename
         std::optional<WrittenArchive> read;
         try {
-            file.emplace(written);
+            file.emplace(written, source.Holder());
             read.emplace(*file, source, w.entries, isChanged, std::move(contents));
         } catch (const Error& e) {
             throw Error(std::string("書き込んだファイルを読み直せませんでした（") + e.what() + "）");
@@ -209,7 +209,7 @@ Archive Rewrite(const Archive& source, const std::vector<Replacement>& changes, 
     for (;;) {
         try {
             Written w = WriteOnce(source, plan, target, noReuse, check);
-            return Archive(target, std::move(w.entries), std::move(w.end), w.size);
+            return Archive(target, source.Holder(), std::move(w.entries), std::move(w.end), w.size);
         } catch (const ReuseMismatch& m) {
             // The reused data was not what the directory promised: compress that part afresh,
             // which checks the original's data as it goes.
