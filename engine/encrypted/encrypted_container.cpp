@@ -131,9 +131,9 @@ std::shared_ptr<zip::ByteSource> EncryptedContainer::Open(const std::filesystem:
         if (!key) throw encryption::Damaged("パスワードで暗号化を解除できません");
     }
     auto stream = std::make_shared<PackageStream>(file);
+    auto reader = std::make_unique<encryption::DecryptingReader>(stream, std::move(key->cipher));
     encryption::CheckIntegrity(*stream, *key);
-    return std::make_shared<DecryptedBytes>(
-        std::make_unique<encryption::DecryptingReader>(std::move(stream), std::move(key->cipher)));
+    return std::make_shared<DecryptedBytes>(std::move(reader));
 }
 
 std::unique_ptr<zip::ByteSink> EncryptedContainer::Create(const std::filesystem::path& source,

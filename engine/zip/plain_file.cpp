@@ -35,7 +35,7 @@ private:
     std::ifstream in_;
     std::uint64_t size_ = 0;
     // Where the stream stands, so that reading on from there needs no seek.
-    std::uint64_t position_ = 0;
+    std::uint64_t position_ = ~std::uint64_t{0};
 };
 
 class FileSink : public ByteSink {
