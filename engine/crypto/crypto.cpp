@@ -2,16 +2,26 @@
 
 #include <gcrypt.h>
 
+#include <cstdarg>
 #include <mutex>
 
 namespace engine::crypto {
 
 namespace {
 
+// The library's own notes (on Windows its entropy gatherer asks for disk
+// statistics on the first random bytes) never reach our output: every
+// failure comes back as an error code.
+void Quiet(void*, int, const char*, va_list) {}
+
 // libgcrypt must be initialised once, before any other call, from one thread.
 void Initialise() {
     static std::once_flag once;
     std::call_once(once, [] {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        gcry_set_log_handler(Quiet, nullptr);
+#pragma GCC diagnostic pop
         if (!gcry_check_version(GCRYPT_VERSION)) throw Error("暗号ライブラリを初期化できません");
         gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
         gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
