@@ -55,6 +55,9 @@ def workbook(path, sheets, rows, cols, seed):
     wb.close()
 
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(os.path.join(out, "many"), exist_ok=True)
@@ -68,6 +71,12 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     shutil.copyfile(os.path.join(here, "..", "engine", "testdata", "corpus", "sheetjs-apachepoi_ex45698-22488.xls.xlsb"),
                 os.path.join(out, "binary.xlsb"))
+    # small.xlsx and large.xlsx with a password to open (Excel's default, so
+    # that the run needs no password from anyone).
+    import encrypt_workbooks
+    for kind in ("agile", "standard"):
+        for size in ("small", "large"):
+            encrypt_workbooks.encrypt(kind, os.path.join(out, size + ".xlsx"), os.path.join(out, f"{kind}-{size}.xlsx"))
 
 
 def legacy(out):

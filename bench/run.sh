@@ -16,7 +16,8 @@ runs=3  # tidybook-batch, safe copy and cp: the median of three; openpyxl: one r
 
 # The rows, one line each: a workbook or a folder of workbooks that
 # make_workbooks.py writes into its output folder.
-workbooks=(small.xlsx medium.xlsx large.xlsx small.xls large.xls xml.xls binary.xlsb)
+workbooks=(small.xlsx medium.xlsx large.xlsx small.xls large.xls xml.xls binary.xlsb
+           agile-small.xlsx agile-large.xlsx standard-small.xlsx standard-large.xlsx)
 # A folder row: folder|label|tidybook-batch options. Only the default run
 # (one workbook after another, as the window runs them) has a target; the
 # row with --jobs shows the tool's own option for running several at once.
@@ -120,10 +121,37 @@ for name in "${workbooks[@]}"; do
             ;;
     esac
     r=$(ratio "$t_secs" "$c_secs")
+    case "$name" in
+        agile-* | standard-*)
+            # Decrypted, tidied and encrypted again whole: no cp target, a memory target of their own.
+            workbook_rows+=("| $name | $(size_of "$work/src/$name") | $t_secs s | $t_mb MB | $s_secs s | $c_secs s | **$r×** | $(ratio "$t_secs" "$s_secs")× | | | |")
+            verdict "$name peak memory at most 32 MB" "$t_mb <= 32"
+            continue
+            ;;
+    esac
     workbook_rows+=("| $name | $(size_of "$work/src/$name") | $t_secs s | $t_mb MB | $s_secs s | $c_secs s | **$r×** | $(ratio "$t_secs" "$s_secs")× $o_cell $vs_openpyxl |")
     [ "$name" = small.xlsx ] || verdict "$name at most 3× cp" "$r <= 3"
     verdict "$name peak memory at most 16 MB" "$t_mb <= 16"
 done
+
+# The password's key derivation alone (bench/key_derivation.cpp, linked with
+# the engine's codec): one opening of an Agile file hashes 100,000 rounds
+# three times in a save (open, new header, read-back), Standard 50,000.
+key_rows=()
+if [ -f "$root/build/engine/encryption/libengine_encryption.a" ]; then
+    g++ -std=c++20 -O2 -I"$root" -o "$work/key_derivation" "$here/key_derivation.cpp" \
+        "$root/build/engine/encryption/libengine_encryption.a" "$root/build/engine/crypto/libengine_crypto.a" \
+        "$root/build/platform/libplatform.a" -lgcrypt -lexpat
+    for kind in agile standard; do
+        "$py" - "$work/src/$kind-small.xlsx" "$work/$kind.info" <<'PY'
+import sys, olefile
+with olefile.OleFileIO(sys.argv[1]) as o:
+    open(sys.argv[2], "wb").write(o.openstream("EncryptionInfo").read())
+PY
+        measure "$work/key_derivation" "$work/$kind.info" 5
+        key_rows+=("| $kind | $(cat "$work/out.txt") |")
+    done
+fi
 
 folder_rows=()
 for row in "${folders[@]}"; do
@@ -168,12 +196,23 @@ profile=$(awk '/^## Profile/ { keep = 1 } keep' "$here/RESULTS.md" 2>/dev/null |
     echo "|---|---|---|---|---|---|---|---|---|---|---|"
     printf '%s\n' "${workbook_rows[@]}"
     echo
+    if [ ${#key_rows[@]} -gt 0 ]; then
+        echo "Key derivation from the password alone (Excel's default), median of 5 (\\`bench/key_derivation.cpp\\`):"
+        echo
+        echo "| Encryption | one key derivation |"
+        echo "|---|---|"
+        printf '%s\n' "${key_rows[@]}"
+        echo
+    fi
     echo "| Folder | Size | tidybook-batch | tidybook-batch memory | safe copy | cp | tidybook-batch ÷ safe copy |"
     echo "|---|---|---|---|---|---|---|"
     printf '%s\n' "${folder_rows[@]}"
     echo
     echo "small: 3 sheets × 1,000 cells; medium: 10 sheets, 200,000 cells; large: one sheet of 2,400,000"
     echo "cells (about 100 MB of sheet XML); xml.xls: XML Spreadsheet 2003, 3 sheets × 100,000 cells;"
+    echo "agile-* and standard-*: small and large with a password to open (\\`bench/encrypt_workbooks.py\\`:"
+    echo "Agile AES-256/SHA-512 with 100,000 rounds, Standard AES-128/SHA-1; Excel's default password),"
+    echo "decrypted as read and encrypted as written, each save read back by decrypting it again;"
     echo "the folder: 100 workbooks like small. The folder's second row"
     echo "runs the tool with \`--jobs 0\` (as many workbooks at once as there are CPUs); it has no target, the"
     echo "floor copying one file after another."
