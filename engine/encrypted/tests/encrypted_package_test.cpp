@@ -75,6 +75,8 @@ TEST(EncryptedPackage, EveryKindIsTidiedAndWrittenBackEncrypted) {
         {kFixtures / "agile-aes192-sha256-cfb.xlsx", "123"},
         {kFixtures / "agile-3des-sha384-cbc.xlsx", "123"},
         {kFixtures / "agile-aes128-md5-cbc.xlsx", "123"},
+        {kFixtures / "agile-des-sha1-cfb.xlsx", "123"},
+        {kFixtures / "agile-3des112-sha512-cbc.xlsx", "123"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
@@ -92,12 +94,18 @@ TEST(EncryptedPackage, EveryKindIsTidiedAndWrittenBackEncrypted) {
             ASSERT_TRUE(doc->Changed());
             doc->Save();
             EXPECT_FALSE(doc->Changed());
+            if (std::string(copy) == "second") {
+                // Saved again from the same document: the file it wrote is decrypted anew.
+                model::SetZoom(model::FirstWindowView(doc->Views().sheets.front()), 130,
+                               doc->Views().sheets.front().kind);
+                doc->Save();
+            }
             // Read again as a new opening reads it: the views asked for.
             EXPECT_EQ(model::ActiveTab(open::OpenWorkbook(path, &source)->Views()), 0u);
             saved.push_back(path);
         }
         // Only ciphertext reached the disk: no part's local header in the clear.
-        ASSERT_EQ(inspected.Files().size(), 2u);
+        ASSERT_EQ(inspected.Files().size(), 3u);
         for (const std::string& written : inspected.Files()) {
             EXPECT_EQ(written.find("PK\x03\x04"), std::string::npos);
             EXPECT_EQ(written.rfind("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 0), 0u);

@@ -267,6 +267,8 @@ def make(folder, corpus):
         "agile-aes192-sha256-cfb.xlsx": Params("AES", "ChainingModeCFB", "SHA256", 192, 1000),
         "agile-3des-sha384-cbc.xlsx": Params("3DES", "ChainingModeCBC", "SHA384", 192, 1000),
         "agile-aes128-md5-cbc.xlsx": Params("AES", "ChainingModeCBC", "MD5", 128, 1000),
+        "agile-des-sha1-cfb.xlsx": Params("DES", "ChainingModeCFB", "SHA1", 64, 1000),
+        "agile-3des112-sha512-cbc.xlsx": Params("3DES_112", "ChainingModeCBC", "SHA512", 128, 1000),
     }
     for name, params in variants.items():
         reencrypt(base, os.path.join(folder, name), plain, "123", params)
