@@ -112,6 +112,7 @@ for name in "${workbooks[@]}"; do
     time_tool "$name"; time_floor "$name"; time_cp "$name"
     o_cell="| |" vs_openpyxl=""
     case "$name" in
+        agile-* | standard-*) ;;  # openpyxl reads no encrypted workbook
         *.xlsx | *.xlsm)
             fresh "$name"
             measure "$py" "$here/openpyxl_tidy.py" "$work/run/$name"
@@ -197,11 +198,13 @@ profile=$(awk '/^## Profile/ { keep = 1 } keep' "$here/RESULTS.md" 2>/dev/null |
     printf '%s\n' "${workbook_rows[@]}"
     echo
     if [ ${#key_rows[@]} -gt 0 ]; then
-        echo "Key derivation from the password alone (Excel's default), median of 5 (\\`bench/key_derivation.cpp\\`):"
+        echo "Key derivation from the password alone (Excel's default), median of 5 (\`bench/key_derivation.cpp\`):"
         echo
         echo "| Encryption | one key derivation |"
         echo "|---|---|"
         printf '%s\n' "${key_rows[@]}"
+        echo
+        echo "A save derives the key three times: at the opening, for the new header, and for the read-back."
         echo
     fi
     echo "| Folder | Size | tidybook-batch | tidybook-batch memory | safe copy | cp | tidybook-batch ÷ safe copy |"
@@ -210,7 +213,7 @@ profile=$(awk '/^## Profile/ { keep = 1 } keep' "$here/RESULTS.md" 2>/dev/null |
     echo
     echo "small: 3 sheets × 1,000 cells; medium: 10 sheets, 200,000 cells; large: one sheet of 2,400,000"
     echo "cells (about 100 MB of sheet XML); xml.xls: XML Spreadsheet 2003, 3 sheets × 100,000 cells;"
-    echo "agile-* and standard-*: small and large with a password to open (\\`bench/encrypt_workbooks.py\\`:"
+    echo "agile-* and standard-*: small and large with a password to open (\`bench/encrypt_workbooks.py\`:"
     echo "Agile AES-256/SHA-512 with 100,000 rounds, Standard AES-128/SHA-1; Excel's default password),"
     echo "decrypted as read and encrypted as written, each save read back by decrypting it again;"
     echo "the folder: 100 workbooks like small. The folder's second row"
