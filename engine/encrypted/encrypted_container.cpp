@@ -4,6 +4,7 @@
 
 #include "engine/cfb/streaming_writer.h"
 #include "engine/encrypted/data_spaces.h"
+#include "engine/encrypted/kept_streams.h"
 #include "engine/encryption/decrypting_reader.h"
 #include "engine/encryption/encrypting_writer.h"
 #include "engine/encryption/error.h"
@@ -85,12 +86,13 @@ public:
             hmacValue = hmac.Finish();
         }
         writer_.Finish({{RootStream(*original_, kInfoStream), renewal_->Info(hmacValue)}});
-        original_.reset();  // the original may be replaced only once nobody holds it open
         out_.Commit([&](const std::filesystem::path& written) {
             {
                 std::lock_guard<std::mutex> lock(inspectMutex);
                 if (inspectWritten) inspectWritten(written);
             }
+            CheckKeptStreams(*original_, cfb::CompoundFile(written));
+            original_.reset();  // the original may be replaced only once nobody holds it open
             if (check) check(written);
         });
     }

@@ -118,6 +118,35 @@ TEST(EncryptedPackage, EveryKindIsTidiedAndWrittenBackEncrypted) {
     }
 }
 
+// Every stream but the two of the encryption keeps its bytes, checked before
+// the rename: a written file whose data-space version differs (changed behind
+// the writer's back) is refused, and the workbook and its folder stay as they were.
+TEST(EncryptedPackage, AWrittenFileWhoseKeptStreamDiffersIsRefused) {
+    const TempDir dir;
+    const fs::path path = dir.Write("book.xlsx", ReadFile(kCorpus / "calamine-pass_protected.xlsx"));
+    const std::string before = ReadFile(path);
+    EncryptedContainer::InspectWrittenForTesting([](const fs::path& written) {
+        std::string bytes = ReadFile(written);
+        const std::string name = std::string("M\0i\0c\0r\0o\0s\0o\0f\0t\0.\0C\0o\0n\0t\0a\0i\0n\0e\0r\0", 38);
+        const auto at = bytes.find(name);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at] = 'N';
+        testfiles::WriteFile(written, bytes);
+    });
+    OnePassword source("123");
+    auto doc = open::OpenWorkbook(path, &source);
+    Tidy(doc->Views());
+    try {
+        doc->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const platform::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("エントリが元と違います（Version）"), std::string::npos) << e.what();
+    }
+    EncryptedContainer::InspectWrittenForTesting({});
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"book.xlsx"});
+}
+
 TEST(EncryptedPackage, RefusalsNameTheReasonAndLeaveTheFile) {
     const struct {
         fs::path file;
