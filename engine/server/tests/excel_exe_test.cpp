@@ -193,8 +193,8 @@ TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndSta
         const char* file;
         const char* reason;
     } cases[] = {
-        {Corpus(), "calamine-pass_protected.xlsx", "パスワードで保護（暗号化）されたブックです"},
-        {Corpus(), "sheetjs-apachepoi_password.xls.xlsb", "パスワードで保護（暗号化）されたブックです"},
+        {Corpus(), "calamine-pass_protected.xlsx", "パスワードが必要です（パスワードで保護されたブックです）"},
+        {Corpus(), "sheetjs-apachepoi_password.xls.xlsb", "パスワードが必要です（パスワードで保護されたブックです）"},
         {Corpus(), "poi-password.xls", "パスワードで保護（暗号化）されたブックです"},
         {Corpus(), "poi-xor-encryption-abc.xls", "パスワードで保護（暗号化）されたブックです"},
         {Corpus(), "sheetjs-password_2002_128_strong.xls", "パスワードで保護（暗号化）されたブックです"},
