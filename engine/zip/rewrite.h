@@ -28,7 +28,8 @@ struct Replacement {
 // what was meant to be written.
 using WrittenCheck = std::function<void(const WrittenArchive& written)>;
 
-// Writes `source` with the replacements to `target` (normally source.Path()).
+// Writes `source` with the replacements to `target` (normally source.Path()),
+// held as the source's container holds it (as it is, or encrypted).
 // `check` reads the written file before it replaces the target. On any
 // failure the target is untouched and no temporary file is left.
 // Returns the archive as written, its directory known without reading the
