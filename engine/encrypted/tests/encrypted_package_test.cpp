@@ -111,7 +111,8 @@ TEST(EncryptedPackage, EveryKindIsTidiedAndWrittenBackEncrypted) {
             EXPECT_EQ(written.rfind("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 0), 0u);
         }
         tidybook::testing::PythonCheck check(ENCRYPTED_TEST_CHECKS, c.file.stem().string());
-        const std::string original = check.Add(c.file, "original" + c.file.extension().string());
+        // Written, not copied: a copy of the read-only corpus file could not be removed on Windows.
+        const std::string original = check.Write("original" + c.file.extension().string(), ReadFile(c.file));
         check.Write(original + ".password", password);
         check.Expect(ENCRYPTED_TEST_TOOL, {"check", original, check.Add(saved[0], "saved1" + c.file.extension().string()),
                                            check.Add(saved[1], "saved2" + c.file.extension().string())});
