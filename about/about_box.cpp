@@ -3,9 +3,15 @@
 #include "about/creation_event.h"
 #include "ui_about_box.h"
 
+#include "a11y/text_scale.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+
+namespace {
+constexpr const char* kIconName = QT_TRANSLATE_NOOP("TAboutBox", "プログラムのアイコン");
+}  // namespace
 
 TAboutBox::TAboutBox(QWidget* owner) : TAboutBox(owner, [](version::TVerResourceKey key) {
     return version::GetVersionInfo(key);
@@ -19,6 +25,9 @@ TAboutBox::TAboutBox(QWidget* owner, VersionReader reader)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(298, 213);
+    // Grown as a whole where the desktop's text is larger than the design's.
+    a11y::ScaleForm(this, a11y::TextScale(QApplication::font()));
+    ui_->ProgramIcon->setAccessibleName(tr(kIconName));
     for (QLabel* label : {ui_->ProductName, ui_->Version, ui_->Copyright, ui_->Comments}) {
         label->setTextFormat(Qt::PlainText);
         label->adjustSize();
