@@ -99,8 +99,7 @@ void TfrmMain::SetCompanions(std::function<void()> showHelp, std::function<void(
 void TfrmMain::FormCreate(QObject* /*Sender*/) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     move(CentredPosition(screen->geometry().size(), frameGeometry().size()));
-    // Centred on the whole display, but never over its edge or its task bar.
-    move(KeptInside(pos(), frameGeometry().size(), screen->availableGeometry()));
+    KeepInsideWorkArea();
     setWindowTitle(QString::fromStdString(platform::ExtractFileName(executablePath_)));
     Ini_Read(this);
     EditFileDir->setText(QString::fromStdString(FileListBoxExe->List().Directory()));

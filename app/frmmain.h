@@ -82,6 +82,9 @@ private:
     // (frmmain_access.cpp).
     void FitToDesktop();
     void SetUpAccess();
+    // Moved as little as needed for the whole window, title bar and borders
+    // included, to lie in the work area (never over the task bar).
+    void KeepInsideWorkArea();
 
     // The folder that dropped `data` names, or empty when it names none.
     QString DroppedFolder(const QMimeData* data) const;

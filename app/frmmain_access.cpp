@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "a11y/text_scale.h"
+#include "app/centring.h"
 #include "app/frmmain.h"
 
 namespace app {
@@ -107,6 +108,17 @@ void TfrmMain::FitToDesktop() {
                              std::min(ClientArea->height() + bar, room.height()));
         setCentralWidget(scroll);
     }
+}
+
+void TfrmMain::KeepInsideWorkArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // Before the window is first shown its frame is not known yet: the most
+    // a title bar and borders add in height stands in for it (the side
+    // borders' few pixels move nothing on a screen the window is designed for).
+    QSize outer = frameGeometry().size();
+    if (outer == size()) outer.rheight() += kFrameHeight;
+    move(KeptInside(pos(), outer, screen->availableGeometry()));
 }
 
 void TfrmMain::SetUpAccess() {

@@ -314,6 +314,15 @@ void AccessibilityTest::visibleFocus() {
     QVERIFY(QTest::qWaitForWindowActive(&help));
     QTest::keyClick(&help, Qt::Key_Tab);
     walk(&help, 2);
+    help.hide();
+
+    // The about box's one control is its default button.
+    TAboutBox about(nullptr, [](version::TVerResourceKey) { return std::string("Tidybook"); });
+    about.Show();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QTest::keyClick(&about, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), about.findChild<QPushButton*>("OKButton"));
+    walk(&about, 1);
 }
 
 void AccessibilityTest::highContrastHelp() {
