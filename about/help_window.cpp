@@ -42,8 +42,13 @@ TfrmHelp::TfrmHelp(QWidget* owner, std::function<int()> mainTop)
     setAccessibleName(tr(kWindowName));
     ui_->RichEditHelp->setAccessibleName(tr(kGuideName));
     KeepReadable();
-    // Grown with the desktop's text; every showing keeps it inside the work area.
+    // Grown with the desktop's text, but no wider than the work area; every
+    // showing keeps its height inside it.
     a11y::ScaleForm(this, a11y::TextScale(QApplication::font()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        constexpr int kSideBorders = 16;  // the most a frame's sides add
+        resize(std::min(width(), screen->availableGeometry().width() - kSideBorders), height());
+    }
 
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {

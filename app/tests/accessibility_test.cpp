@@ -353,6 +353,7 @@ void AccessibilityTest::layoutFitsTheScreen_data() {
     QTest::addColumn<double>("textSize");
     QTest::newRow("text 100 %") << 1.0;
     QTest::newRow("text 150 %") << 1.5;
+    QTest::newRow("text 300 %") << 3.0;
 }
 
 void AccessibilityTest::layoutFitsTheScreen() {
