@@ -107,8 +107,6 @@ void AccessibilityTest::controls_data() {
             << QString::fromUtf8(en ? descEn : descJa);
     };
     using R = QAccessible::Role;
-    const char* tipJa = "ショートカット: ";
-    (void)tipJa;
     row(0, "frmMain", R::Window, "tidybook", "tidybook");
     row(0, "lblFileDir", R::StaticText, "対象フォルダ名", "Target folder");
     row(0, "BtnFileDir", R::Button, "対象フォルダ選択", "Choose folder", "ショートカット: Alt+O", "Shortcut: Alt+O");
