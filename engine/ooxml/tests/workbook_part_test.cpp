@@ -62,10 +62,13 @@ TEST(WorkbookPart, ActivationEditsTheFirstWindowOnly) {
         {"missing bookViews and the first sheet: nothing to write", "", 0, ""},
     };
     // Also in a part written in UTF-16: the edit in the part's encoding.
-    const std::pair<PartEncoding, std::string> forms[] = {
-        {PartEncoding::Bytes, ""}, {PartEncoding::Utf16LE, "\xFF\xFE"}, {PartEncoding::Utf16BE, "\xFE\xFF"}};
-    for (const auto& [encoding, bom] : forms) {
-        const auto in = [&](const std::string& text) { return bom + FromUtf8(text, encoding); };
+    const struct {
+        PartEncoding encoding;
+        std::string bom;
+    } forms[] = {{PartEncoding::Bytes, ""}, {PartEncoding::Utf16LE, "\xFF\xFE"}, {PartEncoding::Utf16BE, "\xFE\xFF"}};
+    for (const auto& form : forms) {
+        const PartEncoding encoding = form.encoding;
+        const auto in = [&](const std::string& text) { return form.bom + FromUtf8(text, encoding); };
         for (const auto& c : cases) {
             const std::string doc = in(head + c.views + sheets);
             WorkbookPart wb = ReadWorkbookPart(doc, "xl/workbook.xml");
