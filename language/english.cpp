@@ -52,6 +52,7 @@ constexpr Entry kEntries[] = {
     {"暗号処理に失敗しました（%1）", "A cryptographic operation failed (%1)", "1"},
     {"暗号処理に失敗しました（ハッシュ）", "A cryptographic operation failed (hash)"},
     {"暗号処理に失敗しました（HMAC）", "A cryptographic operation failed (HMAC)"},
+    {"暗号処理に失敗しました（乱数）", "A cryptographic operation failed (random bytes)"},
     {"未知のハッシュ関数です", "Unknown hash function"},
     {"この鍵の長さの暗号には対応していません", "This cipher is not supported with this key length"},
     {"暗号の初期化ベクトルの長さが合いません", "The cipher's initialisation vector has the wrong length"},

@@ -2,6 +2,11 @@
 
 #include <gcrypt.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <bcrypt.h>
+#endif
+
 #include <cstdarg>
 #include <mutex>
 
@@ -203,8 +208,21 @@ void Rc4::Skip(std::size_t n) {
 }
 
 void RandomBytes(std::uint8_t* out, std::size_t n) {
+#ifdef _WIN32
+    // The system's generator: libgcrypt's own gatherer of entropy on Windows
+    // polls disks, processes and heaps (slow, and under Wine it has taken
+    // the wineserver down among many processes).
+    while (n > 0) {
+        const ULONG k = n > 0x10000000 ? 0x10000000 : static_cast<ULONG>(n);
+        if (BCryptGenRandom(nullptr, out, k, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
+            throw Error("暗号処理に失敗しました（乱数）");
+        out += k;
+        n -= k;
+    }
+#else
     Initialise();
     gcry_randomize(out, n, GCRY_STRONG_RANDOM);
+#endif
 }
 
 SecretBytes RandomSecret(std::size_t n) {
