@@ -80,6 +80,8 @@ constexpr Entry kEntries[] = {
 
     // Differences of view state.
     {"アクティブシート: 「%1」 → 「%2」", "Active sheet: \"%1\" → \"%2\""},
+    {"アクティブシート: 範囲外の値 → 「%1」", "Active sheet: a value out of range → \"%1\""},
+    {"アクティブシート: 「%1」 → 範囲外の値", "Active sheet: \"%1\" → a value out of range"},
     {"その他の表示状態 (シートのグループ化など)", "Other view state (grouped sheets and the like)"},
     {"「%1」: 選択セル %2 → %3", "\"%1\": selected cell %2 → %3"},
     {"「%1」: 表示位置 %2 → %3", "\"%1\": scroll position %2 → %3"},
