@@ -55,10 +55,14 @@ std::string ZoomText(const SheetView& view) {
     return std::to_string(IsStoredZoom(view.zoom) ? Zoom(view) : *view.zoom);
 }
 
+// A cell stored outside the sheet as the file has it; empty for one that
+// is no cell at all.
+std::string StoredCellText(const CellRef& cell) { return cell.column >= 1 ? FormatCellRef(cell) : ""; }
+
 // The scroll position shown; the stored cell where one is outside the sheet.
 std::string ScrollText(const SheetView& view) {
-    if (!InSheet(view.topLeft)) return FormatCellRef(view.topLeft);
-    if (view.panes && view.panes->topLeft && !InSheet(*view.panes->topLeft)) return FormatCellRef(*view.panes->topLeft);
+    if (!InSheet(view.topLeft)) return StoredCellText(view.topLeft);
+    if (view.panes && view.panes->topLeft && !InSheet(*view.panes->topLeft)) return StoredCellText(*view.panes->topLeft);
     return FormatCellRef({ScrollColumn(view), ScrollRow(view)});
 }
 
@@ -126,7 +130,10 @@ std::string DescribeDifference(const ViewDifference& d) {
     if (d.aspect == "other") return "その他の表示状態 (シートのグループ化など)";
     const std::string sheet = "「" + d.sheet + "」: ";
     if (d.aspect == "selection") return sheet + "選択セル " + d.before + " → " + d.after;
-    if (d.aspect == "scroll") return sheet + "表示位置 " + d.before + " → " + d.after;
+    if (d.aspect == "scroll") {
+        const auto cell = [](const std::string& text) { return text.empty() ? std::string("範囲外の値") : text; };
+        return sheet + "表示位置 " + cell(d.before) + " → " + cell(d.after);
+    }
     if (d.aspect == "zoom") return sheet + "ズーム " + d.before + "% → " + d.after + "%";
     const auto mode = [](const std::string& m) -> std::string {
         if (m == "pagebreak") return "改ページプレビュー";

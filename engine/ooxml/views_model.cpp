@@ -71,7 +71,7 @@ std::string_view PaneName(Pane pane) {
 }
 
 // A cell as stored; one that is none (junk, outside the sheet), outside the sheet.
-CellRef StoredRef(const std::string& text) { return ParseCellRef(text).value_or(model::kCellOutsideSheet); }
+CellRef StoredRef(const std::string& text) { return model::ParseStoredCellRef(text).value_or(model::kCellOutsideSheet); }
 
 model::Panes ReadPane(const ViewElement& pane) {
     model::Panes p;

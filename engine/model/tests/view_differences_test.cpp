@@ -73,23 +73,28 @@ TEST(ViewDifferences, ValuesStoredOutOfRangeAreNamedAsStored) {
     WorkbookViews stored = Book();
     stored.windows[0].activeTab = kTabOutOfRange;
     View(stored, 0).zoom = 0;
+    View(stored, 1).topLeft = {kMaxColumn + 1, 1};  // a chart sheet's: not its aspect
     View(stored, 2).topLeft = kCellOutsideSheet;
     View(stored, 2).zoom = 9999;
     WorkbookViews tidy = Book();
     const std::vector<ViewDifference> named = {
         {"", "active_sheet", "", "一覧"},
         {"一覧", "zoom", "0", "100"},
-        {"Data", "scroll", "0", "A1"},
+        {"Data", "scroll", "", "A1"},
         {"Data", "zoom", "9999", "100"},
     };
     EXPECT_EQ(ViewDifferences(stored, tidy), named);
     EXPECT_EQ(SavedDifferences(tidy, stored), (std::vector<ViewDifference>{
                                                   {"", "active_sheet", "一覧", ""},
                                                   {"一覧", "zoom", "100", "0"},
-                                                  {"Data", "scroll", "A1", "0"},
+                                                  {"Data", "scroll", "A1", ""},
                                                   {"Data", "zoom", "100", "9999"},
                                               }));
     EXPECT_EQ(DescribeDifference(named[0]), "アクティブシート: 範囲外の値 → 「一覧」");
+    EXPECT_EQ(DescribeDifference(named[2]), "「Data」: 表示位置 範囲外の値 → A1");
+    WorkbookViews past = Book();
+    View(past, 0).topLeft = {kMaxColumn + 1, kMaxRow + 1};
+    EXPECT_EQ(ViewDifferences(past, tidy), (std::vector<ViewDifference>{{"一覧", "scroll", "XFE1048577", "A1"}}));
 
     // Values the run does not name: a first tab and a remembered zoom.
     WorkbookViews unnamed = Book();
