@@ -1,6 +1,7 @@
 #include "normalise/excel_exe.h"
 
 #include <exception>
+#include <new>
 
 #include "automation/ole_object.h"
 #include "normalise/messages.h"
@@ -128,8 +129,10 @@ SaveStep Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunO
             Excel.GetObject("ActiveWorkBook").Put("Saved", true);
             Excel.GetObject("ActiveWorkBook").Call("Save");
             save.saved = true;
-        } catch (const std::exception& e) {
+        } catch (const std::bad_alloc&) {
             // A refused save is not the run's failure; the caller lists it, with its reason.
+            save.refusal = FailureReason(std::current_exception());
+        } catch (const std::exception& e) {
             save.refusal = e.what();
             if (save.refusal.empty()) save.refusal = "保存が拒否されました（理由は示されませんでした）";
         }

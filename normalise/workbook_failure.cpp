@@ -24,8 +24,9 @@ std::string Fill(std::string_view pattern, std::initializer_list<std::string> va
     return out;
 }
 
-// The failure's own text; what has none says what kind of failure it was.
-std::string Reason(std::exception_ptr failure) {
+}  // namespace
+
+std::string FailureReason(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
@@ -37,10 +38,8 @@ std::string Reason(std::exception_ptr failure) {
     return "原因は示されませんでした";
 }
 
-}  // namespace
-
 std::string WorkbookFailureText(const std::string& name, WorkbookStep step, int sheet, std::exception_ptr failure) {
-    const std::string reason = Reason(failure);
+    const std::string reason = FailureReason(failure);
     if (reason.find("「" + name + "」") != std::string::npos) return reason;
     const char* pattern = "ブック「%1」を開けません: %2";
     switch (step) {
@@ -53,7 +52,7 @@ std::string WorkbookFailureText(const std::string& name, WorkbookStep step, int 
 }
 
 std::string ServerFailureText(const std::string& name, std::exception_ptr failure) {
-    return Fill("Excel.Application を起動できないため、ブック「%1」から先を処理できません: %2", {name, Reason(failure)});
+    return Fill("Excel.Application を起動できないため、ブック「%1」から先を処理できません: %2", {name, FailureReason(failure)});
 }
 
 }  // namespace normalise

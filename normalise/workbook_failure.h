@@ -31,6 +31,10 @@ enum class WorkbookStep { Open, ReadSheets, TidySheet, FinalSheet };
 // names the workbook (the engine's own texts do) is kept as it is.
 std::string WorkbookFailureText(const std::string& name, WorkbookStep step, int sheet, std::exception_ptr failure);
 
+// A failure's own text for the user; "メモリが足りません" for memory that
+// ran out, and a text saying no reason was given where there is none.
+std::string FailureReason(std::exception_ptr failure);
+
 // "Excel.Application を起動できないため...: reason" for the server that
 // would not start for the workbook `name`.
 std::string ServerFailureText(const std::string& name, std::exception_ptr failure);
