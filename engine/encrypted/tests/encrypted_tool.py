@@ -16,6 +16,7 @@ import io
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -224,13 +225,15 @@ def libreoffice_standard(out, password):
         office = subprocess.Popen(["soffice", "--headless", "--invisible", "--nologo", "--norestore",
                                    f"-env:UserInstallation={profile}",
                                    f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         try:
             subprocess.run(["/usr/bin/python3", script, pipe, src, os.path.abspath(out)], check=True,
                            input=password.encode(), timeout=180)
+            office.wait(timeout=60)  # the script ends LibreOffice
         finally:
-            office.kill()
-            office.wait()
+            if office.poll() is None:
+                os.killpg(office.pid, signal.SIGKILL)  # soffice.bin too, not only its launcher
+                office.wait()
 
 
 UNO_SCRIPT = r'''
@@ -255,6 +258,10 @@ doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(src), "_blank", 0, (p
 enc = uno.Any("[]com.sun.star.beans.NamedValue", (nv("OOXPassword", password), nv("CryptoType", "Standard")))
 uno.invoke(doc, "storeToURL", (uno.systemPathToFileUrl(out), (pv("FilterName", "Calc MS Excel 2007 XML"), pv("EncryptionData", enc))))
 doc.close(True)
+try:
+    desktop.terminate()
+except Exception:
+    pass  # the connection goes with the office
 '''
 
 
