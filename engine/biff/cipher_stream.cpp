@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "engine/biff/record_ids.h"
+#include "engine/crypto/secret.h"
 
 namespace engine::biff {
 
 namespace {
 
 constexpr std::uint64_t kCheckpointEvery = 64 * 1024;
+constexpr std::size_t kWindow = 64 * 1024;       // reads shorter than this go through the window
+constexpr std::size_t kHeaderWindow = 4 * 1024;  // inner bytes read at once for the walk
 
 bool NeverEncrypted(std::uint16_t id) {
     switch (id) {
@@ -47,7 +50,7 @@ std::optional<CipherStream::Record> CipherStream::HeaderAt(std::uint64_t at, con
     if (window && at >= windowAt && at + 4 <= windowAt + windowSize)
         std::copy_n(window + (at - windowAt), 4, h);
     else
-        inner_->ReadAt(at, h, 4);
+        InnerHeader(at, h);
     Record r{at, static_cast<std::uint16_t>(h[0] | h[1] << 8), static_cast<std::uint16_t>(h[2] | h[3] << 8)};
     if (r.End() > size_) {
         tail_ = at;
@@ -76,11 +79,52 @@ std::optional<CipherStream::Record> CipherStream::Locate(std::uint64_t position,
     return r;
 }
 
+void CipherStream::InnerHeader(std::uint64_t at, std::uint8_t* out) {
+    if (at < headersAt_ || at + 4 > headersAt_ + headers_.size()) {
+        headersAt_ = at;
+        headers_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kHeaderWindow, size_ - at)));
+        inner_->ReadAt(at, headers_.data(), headers_.size());
+    }
+    std::copy_n(headers_.data() + (at - headersAt_), 4, out);
+}
+
 void CipherStream::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
-    inner_->ReadAt(offset, buffer, n);
-    auto* data = static_cast<std::uint8_t*>(buffer);
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    if (n >= kWindow) {
+        Transform(offset, out, n);
+        return;
+    }
+    if (offset > size_ || n > size_ - offset) throw cfb::Error("ストリームの終わりを越えて読もうとしました");
+    while (n > 0) {
+        if (offset < windowAt_ || offset >= windowAt_ + window_.size()) {
+            windowAt_ = offset - offset % kWindow;
+            window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - windowAt_)));
+            Transform(windowAt_, window_.data(), window_.size());
+        }
+        const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(n, windowAt_ + window_.size() - offset));
+        std::copy_n(window_.data() + (offset - windowAt_), take, out);
+        out += take;
+        offset += take;
+        n -= take;
+    }
+}
+
+void CipherStream::Transform(std::uint64_t offset, std::uint8_t* data, std::size_t n) {
+    inner_->ReadAt(offset, data, n);
     const std::uint64_t end = offset + n;
     std::uint64_t p = std::max(offset, clearEnd_);
+    if (p >= end) return;
+    // RC4: the whole range through the keystream at once, then the bytes
+    // that are encrypted taken from it.
+    crypto::SecretBytes all;
+    if (cipher_->ByOffsetOnly()) {
+        all.assign(data + (p - offset), data + n);
+        if (direction_ == Direction::Decrypt)
+            cipher_->Decrypt(p, 0, all.data(), all.size());
+        else
+            cipher_->Encrypt(p, 0, all.data(), all.size());
+    }
+    const std::uint64_t allAt = p;
     while (p < end) {
         const std::optional<Record> r = Locate(p, data, offset, n);
         if (!r) break;
@@ -90,7 +134,9 @@ void CipherStream::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
         if (!NeverEncrypted(r->id) && from < to) {
             std::uint8_t* at = data + (from - offset);
             const auto count = static_cast<std::size_t>(to - from);
-            if (direction_ == Direction::Decrypt)
+            if (!all.empty())
+                std::copy_n(all.data() + (from - allAt), count, at);
+            else if (direction_ == Direction::Decrypt)
                 cipher_->Decrypt(from, r->size, at, count);
             else
                 cipher_->Encrypt(from, r->size, at, count);

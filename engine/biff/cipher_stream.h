@@ -14,9 +14,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/biff_crypto/record_cipher.h"
 #include "engine/cfb/compound_file.h"
+#include "engine/crypto/secret.h"
 
 namespace engine::biff {
 
@@ -29,9 +31,15 @@ public:
     ~CipherStream() override;
 
     std::uint64_t Size() const override { return size_; }
+    // Small reads (a compound file's sectors, a header) come from a window
+    // of the transformed bytes kept from the last one.
     void ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override;
 
 private:
+    void Transform(std::uint64_t offset, std::uint8_t* data, std::size_t n);
+    // The 4 bytes at `at` of the inner stream, through a window of its bytes.
+    void InnerHeader(std::uint64_t at, std::uint8_t* out);
+
     struct Record {
         std::uint64_t at = 0;
         std::uint16_t id = 0, size = 0;
@@ -52,6 +60,10 @@ private:
     std::uint64_t tail_;  // where the record sequence ends
     std::optional<Record> cursor_;
     std::map<std::uint64_t, Record> checkpoints_;
+    crypto::SecretBytes window_;  // transformed bytes from windowAt_ (plaintext when decrypting)
+    std::uint64_t windowAt_ = 0;
+    std::string headers_;  // inner bytes from headersAt_, for the walk
+    std::uint64_t headersAt_ = 0;
 };
 
 }  // namespace engine::biff

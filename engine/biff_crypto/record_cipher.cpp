@@ -20,8 +20,12 @@ Rc4Cipher::~Rc4Cipher() = default;
 crypto::SecretBytes Rc4Cipher::BlockKey(std::uint32_t block) const {
     const std::uint8_t le[4] = {static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(block >> 8),
                                 static_cast<std::uint8_t>(block >> 16), static_cast<std::uint8_t>(block >> 24)};
-    if (derivation_ == Derivation::Md5) return crypto::Digest(crypto::Hash::Md5, crypto::AsBytes(secret_), le);
-    crypto::SecretBytes key = crypto::Digest(crypto::Hash::Sha1, crypto::AsBytes(secret_), le);
+    std::unique_ptr<crypto::Hasher>& hasher = derivation_ == Derivation::Md5 ? md5_ : sha1_;
+    if (!hasher) hasher = std::make_unique<crypto::Hasher>(derivation_ == Derivation::Md5 ? crypto::Hash::Md5 : crypto::Hash::Sha1);
+    hasher->Write(crypto::AsBytes(secret_));
+    hasher->Write(le);
+    crypto::SecretBytes key = hasher->Finish();
+    if (derivation_ == Derivation::Md5) return key;
     key.resize(keyBytes_);
     // A 40-bit key is 5 bytes and 11 zero bytes: RC4 with a 5-byte key
     // would give another keystream.
@@ -41,7 +45,10 @@ void Rc4Cipher::Apply(std::uint64_t position, std::uint8_t* data, std::size_t n)
         const auto within = static_cast<std::size_t>(position % kBlockSize);
         if (!rc4_ || block != block_ || within < at_) {
             const crypto::SecretBytes key = BlockKey(static_cast<std::uint32_t>(block));
-            rc4_ = std::make_unique<crypto::Rc4>(crypto::AsBytes(key));
+            if (rc4_)
+                rc4_->SetKey(crypto::AsBytes(key));
+            else
+                rc4_ = std::make_unique<crypto::Rc4>(crypto::AsBytes(key));
             block_ = block;
             at_ = 0;
         }

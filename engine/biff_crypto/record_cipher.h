@@ -22,6 +22,9 @@ public:
     // The same keys with a state of its own: each stream reading through a
     // cipher needs one.
     virtual std::unique_ptr<RecordCipher> Clone() const = 0;
+    // Whether a byte's transform depends on its stream offset alone (RC4),
+    // so that a whole range can be transformed at once.
+    virtual bool ByOffsetOnly() const { return false; }
 };
 
 // RC4 with a key per 1024-byte block of the stream, computed from the
@@ -42,6 +45,7 @@ public:
     void Decrypt(std::uint64_t position, std::uint16_t, std::uint8_t* data, std::size_t n) override { Apply(position, data, n); }
     void Encrypt(std::uint64_t position, std::uint16_t, std::uint8_t* data, std::size_t n) override { Apply(position, data, n); }
     std::unique_ptr<RecordCipher> Clone() const override;
+    bool ByOffsetOnly() const override { return true; }
 
 private:
     void Apply(std::uint64_t position, std::uint8_t* data, std::size_t n);
@@ -49,6 +53,7 @@ private:
     Derivation derivation_;
     crypto::SecretBytes secret_;
     std::size_t keyBytes_;
+    mutable std::unique_ptr<crypto::Hasher> md5_, sha1_;  // opened once: a key per 1024 bytes
     // The keystream where the last call left it.
     std::unique_ptr<crypto::Rc4> rc4_;
     std::uint64_t block_ = 0;
