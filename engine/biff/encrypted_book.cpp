@@ -85,7 +85,7 @@ const biff_crypto::Rc4Cipher& AsRc4(const biff_crypto::RecordCipher& cipher) {
 
 EncryptedBook::EncryptedBook(const cfb::CompoundFile& file, const std::filesystem::path& path, const RecordRef& filePass,
                              Biff version, passwords::PasswordSource* source, const crypto::SecretString* known)
-    : file_(file), filePassRecord_(filePass), filePass_(filePass.payload, version == Biff::V5) {
+    : filePassRecord_(filePass), filePass_(filePass.payload, version == Biff::V5) {
     if (filePass.extent != 4 + filePass.payload.size()) throw biff_crypto::Damaged("FILEPASS レコードの長さが不正です");
     CheckEntries(file, filePass_.kind());
     const auto opens = [&](const crypto::SecretString& password) {

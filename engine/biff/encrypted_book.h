@@ -47,7 +47,6 @@ public:
     Written Save(std::uint32_t entry, std::shared_ptr<cfb::Stream> decrypted, std::vector<cfb::StreamEdit> edits) const;
 
 private:
-    const cfb::CompoundFile& file_;
     RecordRef filePassRecord_;
     biff_crypto::FilePass filePass_;
     crypto::SecretString password_;
