@@ -184,6 +184,11 @@ TEST(EncryptedXls, RecordsAddedMoveTheCiphertext) {
         EXPECT_EQ(WorkbookBytes(path).size(), WorkbookBytes(source).size() + 8);
         EXPECT_EQ(Normalised(OpenXlsDocument(path, &known)->Views()), Normalised(after));
         ExpectOracle("zoom", k, source, path, {"0", "150"});
+        // Saved again by the same document: the file it wrote, read with the same password.
+        view.zoom = 120;
+        doc->Views() = after;
+        doc->Save();
+        EXPECT_EQ(Normalised(OpenXlsDocument(path, &known)->Views()), Normalised(after));
     }
 }
 
@@ -214,6 +219,18 @@ TEST(EncryptedXls, RefusalsLeaveTheFileUntouched) {
         damaged.insert(at + 4 + 0x36, 1, '\0');  // the record after it keeps its place
         damaged.erase(at + 4 + 0x35, 1);
     }
+    // The document properties' descriptor offset, encrypted, changed.
+    std::string properties = ReadFile(Source(kKinds[1]));
+    {
+        std::string head(8, '\0');
+        const cfb::CompoundFile file(Source(kKinds[1]));
+        const auto entry = file.FindRootStream("encryption");
+        ASSERT_TRUE(entry);
+        file.OpenStream(*entry)->ReadAt(0, head.data(), head.size());
+        const std::size_t at = properties.find(head);
+        ASSERT_NE(at, std::string::npos);
+        properties[at + 2] ^= 0x40;
+    }
     const struct {
         const char* name;
         std::string bytes;
@@ -225,6 +242,7 @@ TEST(EncryptedXls, RefusalsLeaveTheFileUntouched) {
         {"wrong-biff5.xls", ReadFile(Source(kKinds[3])), {"Password"}, "パスワードが違います"},
         {"pivot.xls", pivot, {"password"}, "ピボットテーブルのキャッシュ"},
         {"damaged.xls", damaged, {"password"}, "ファイルが壊れています（FILEPASS"},
+        {"properties.xls", properties, {"password"}, "暗号化された文書プロパティ（encryption ストリーム）が壊れています"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -83,7 +83,7 @@ TEST(FilePass, XorDecryptsWithExcelsArray) {
     ASSERT_TRUE(cipher);
     // Array "AC CC A4 AB ...": a byte 0 encrypted at position p of a record of
     // size s uses entry (p + s) % 16; ROR3(0 ^ X) is what the file holds.
-    for (const auto [position, size, entry] : {std::tuple{0, 0, 0xAC}, {3, 0, 0xAB}, {1, 16, 0xCC}, {30, 2, 0xAC}}) {
+    for (const auto& [position, size, entry] : {std::tuple{0, 0, 0xAC}, {3, 0, 0xAB}, {1, 16, 0xCC}, {30, 2, 0xAC}}) {
         std::uint8_t b = 0;
         cipher->Encrypt(position, size, &b, 1);
         EXPECT_EQ(b, static_cast<std::uint8_t>((entry >> 3) | (entry << 5))) << position;
