@@ -56,6 +56,7 @@ const Kind kKinds[] = {
     {"poi-xor-encryption-abc.xls", "abc", "xor"},
     {"sheetjs-password_2002_40_xor.xls", "password", "xor"},
     {"views-rc4.xls", kLibreOfficePassword, "rc4", true},
+    {"views-default.xls", "VelvetSweatshop", "rc4", true},
 };
 
 fs::path Source(const Kind& k) { return fs::path(k.fixture ? BIFF_TEST_FIXTURES : BIFF_TEST_CORPUS) / k.file; }
@@ -136,7 +137,10 @@ TEST(EncryptedXls, EveryKindIsTidiedAndWrittenBackEncrypted) {
                 for (auto& v : s.views)
                     if (v) v->zoomNormal = v->zoomPageBreak = v->zoomPageLayout = std::nullopt;
         EXPECT_EQ(Normalised(OpenXlsDocument(path, &known)->Views()), Normalised(expected));
-        EXPECT_THROW(OpenXlsDocument(path), passwords::PasswordNeeded);
+        if (std::string(k.password) == passwords::kDefaultPassword)  // opened without asking, written back with it
+            EXPECT_EQ(Normalised(OpenXlsDocument(path)->Views()), Normalised(expected));
+        else
+            EXPECT_THROW(OpenXlsDocument(path), passwords::PasswordNeeded);
 
         // No record body that is encrypted in the input is in the clear in the output.
         const std::string written = ReadFile(path);

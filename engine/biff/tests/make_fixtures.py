@@ -75,9 +75,10 @@ def convert(source, folder, name, filter_name, profile):
 ENCRYPTED_PASSWORD = "日本語パス"
 
 
-def store_encrypted(source, target):
-    """LibreOffice writes `source` as RC4 (version 1.1) .xls with a password,
-    through UNO: its command line cannot encrypt."""
+def store_encrypted(source, targets):
+    """LibreOffice writes `source` as RC4 (version 1.1) .xls files with a
+    password to open, through UNO (its command line cannot encrypt):
+    `targets` maps each file to its password."""
     import tempfile
     import time
     import uno
@@ -108,8 +109,9 @@ def store_encrypted(source, target):
             desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
             doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(source)), "_blank", 0,
                                                (pv("Hidden", True),))
-            doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)),
-                           (pv("FilterName", "MS Excel 97"), pv("Password", ENCRYPTED_PASSWORD)))
+            for target, password in targets.items():
+                doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)),
+                               (pv("FilterName", "MS Excel 97"), pv("Password", password)))
             doc.close(True)
             try:
                 desktop.terminate()
@@ -130,7 +132,9 @@ def main(folder):
     # A profile of our own: other LibreOffice processes may be running.
     profile = os.path.abspath(os.path.join(folder, "lo-profile"))
     convert(source, folder, "views.xls", "MS Excel 97", profile)
-    store_encrypted(os.path.join(folder, "views.xls"), os.path.join(folder, "views-rc4.xls"))
+    # The second: Excel's default password, which opens without asking.
+    store_encrypted(os.path.join(folder, "views.xls"), {os.path.join(folder, "views-rc4.xls"): ENCRYPTED_PASSWORD,
+                                                        os.path.join(folder, "views-default.xls"): "VelvetSweatshop"})
 
 
 if __name__ == "__main__":
