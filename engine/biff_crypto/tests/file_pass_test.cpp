@@ -8,6 +8,7 @@
 
 #include "engine/biff_crypto/error.h"
 #include "engine/biff_crypto/password_bytes.h"
+#include "engine/crypto/crypto.h"
 
 namespace engine::biff_crypto {
 namespace {
@@ -90,6 +91,23 @@ TEST(FilePass, XorDecryptsWithExcelsArray) {
         cipher->Decrypt(position, size, &b, 1);
         EXPECT_EQ(b, 0);
     }
+}
+
+// A 40-bit CryptoAPI key is its 5 bytes and 11 zero bytes (an RC4 key of
+// 5 bytes gives another keystream): the corpus file's salt with KeySize 40.
+TEST(FilePass, FortyBitCryptoApiKeysArePaddedWithZeros) {
+    const std::string salt = FromHex("1ffa985cdba1f646793e033ea57759eb");
+    const crypto::SecretBytes utf16 = PasswordUtf16(crypto::ToSecret("password"));
+    const Rc4Cipher cipher(Rc4Cipher::Derivation::CryptoApi,
+                           crypto::Digest(crypto::Hash::Sha1, crypto::AsBytes(salt), crypto::AsBytes(utf16)), 5);
+    EXPECT_EQ(Hex(cipher.BlockKey(0)), "5e5909ad260000000000000000000000");
+
+    std::string body = FromHex(kCases[1].body);
+    body[14 + 16] = 40;  // KeySize
+    const FilePass renewed(FilePass(body, false).Renew(crypto::ToSecret("password")).body, false);
+    const auto opened = renewed.Open(crypto::ToSecret("password"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(Hex(dynamic_cast<const Rc4Cipher&>(*opened).BlockKey(3)).substr(10), std::string(22, '0'));
 }
 
 TEST(FilePass, DamagedAndUnknownRecordsAreRefused) {
