@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "chain_source.h"
@@ -80,9 +81,12 @@ std::shared_ptr<Stream> EditStream(std::shared_ptr<Stream> original, std::vector
 void RewriteStreams(const CompoundFile& source, const std::vector<NewContent>& streams,
                     const std::filesystem::path& target, const platform::WrittenCheck& check) {
     // One stream after the other, each rewrite planned on the image of the
-    // one before: nothing but the last image's bytes is ever written.
+    // one before: nothing but the last image's bytes is ever written, and
+    // that image is what the check reads back against the original.
     std::vector<std::unique_ptr<CompoundFile::Impl>> stages;
     std::vector<std::unique_ptr<detail::Layout>> layouts;
+    std::vector<std::shared_ptr<StreamSource>> contents;
+    std::map<std::uint32_t, detail::Source*> expected;
     std::shared_ptr<detail::FileImage> image;
     const CompoundFile::Impl* current = &source.Internals();
     for (const NewContent& stream : streams) {
@@ -90,15 +94,18 @@ void RewriteStreams(const CompoundFile& source, const std::vector<NewContent>& s
             stages.push_back(detail::LoadCompoundFile(image));
             current = stages.back().get();
         }
-        if (stream.entry >= current->directory.entries.size()) throw Error("ストリームがありません");
-        auto content = std::make_shared<StreamSource>(stream.content);
+        if (stream.entry >= current->directory.entries.size() || expected.count(stream.entry))
+            throw Error("ストリームがありません");
+        contents.push_back(std::make_shared<StreamSource>(stream.content));
+        detail::Source& content = *contents.back();
+        expected[stream.entry] = &content;
         const std::uint64_t oldSize = current->directory.entries[stream.entry].size;
         layouts.push_back(std::make_unique<detail::Layout>(
-            detail::PlanRewrite(*current, stream.entry, content->Size(), 0, std::max(content->Size(), oldSize))));
-        image = std::make_shared<detail::FileImage>(*current, *layouts.back(), content);
-        detail::VerifyRewrite(*current, stream.entry, *content, image);
+            detail::PlanRewrite(*current, stream.entry, content.Size(), 0, std::max(content.Size(), oldSize))));
+        image = std::make_shared<detail::FileImage>(*current, *layouts.back(), contents.back());
     }
     if (!image) return;
+    detail::VerifyRewrite(source.Internals(), expected, image);
     WriteImage(source, *image, target, check);
 }
 
