@@ -142,29 +142,37 @@ def summary_pieces(path, password):
     return salt, pieces
 
 
-def libreoffice_values(path, password, scratch):
-    """Sheet names and cell strings as LibreOffice reads the file with the password."""
-    out = os.path.join(scratch, "lo-" + os.path.basename(path) + ".txt")
+def libreoffice_values(paths, password, scratch):
+    """Sheet names and cell strings of each file as LibreOffice reads it with
+    the password, in one LibreOffice session."""
     script = os.path.join(scratch, "lo_read.py")
     with open(script, "w") as f:
         f.write(LO_SCRIPT)
-    pipe = "tidybook-check-" + str(os.getpid())
+    outs = [os.path.join(scratch, f"lo-{i}.txt") for i in range(len(paths))]
+    pipe = "tidybook-check-" + os.path.basename(scratch)
     office = subprocess.Popen(["soffice", f"-env:UserInstallation=file://{scratch}/profile", "--headless",
                                "--invisible", "--nologo", "--norestore",
                                f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         env = dict(os.environ, CHECK_PASSWORD=password)
-        subprocess.run(["/usr/bin/python3", script, pipe, os.path.abspath(path), out], check=True, env=env,
-                       timeout=300)
+        args = [a for pair in zip((os.path.abspath(p) for p in paths), outs) for a in pair]
+        # The bridge may crash the client as the office goes down: what
+        # counts is that every file was read (each written whole, then renamed).
+        subprocess.run(["/usr/bin/python3", script, pipe] + args, env=env, timeout=600)
     finally:
         try:
             office.wait(timeout=60)
         except subprocess.TimeoutExpired:
             office.kill()
             office.wait()
-    with open(out, encoding="utf-8") as f:
-        return f.read()
+    values = []
+    for out in outs:
+        if not os.path.exists(out):
+            sys.exit("LibreOffice did not read every file")
+        with open(out, encoding="utf-8") as f:
+            values.append(f.read())
+    return values
 
 
 LO_SCRIPT = r'''
@@ -172,26 +180,31 @@ import os, sys, time, uno
 from com.sun.star.beans import PropertyValue
 def pv(n, v):
     p = PropertyValue(); p.Name, p.Value = n, v; return p
-pipe, path, out = sys.argv[1:]
+pipe, pairs = sys.argv[1], sys.argv[2:]
 ctx0 = uno.getComponentContext()
 resolver = ctx0.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", ctx0)
-for _ in range(600):
+for _ in range(3000):
     try:
         ctx = resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext"); break
     except Exception:
         time.sleep(0.1)
+else:
+    sys.exit("LibreOffice did not answer")
 desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
-                                   (pv("Hidden", True), pv("Password", os.environ["CHECK_PASSWORD"])))
-lines = []
-for sheet in doc.Sheets:
-    lines.append("sheet " + sheet.Name)
-    cursor = sheet.createCursor(); cursor.gotoEndOfUsedArea(False)
-    addr = cursor.RangeAddress
-    data = sheet.getCellRangeByPosition(0, 0, addr.EndColumn, addr.EndRow).DataArray
-    lines.extend(repr(row) for row in data)
-doc.close(True)
-open(out, "w", encoding="utf-8").write("\n".join(lines))
+for path, out in zip(pairs[0::2], pairs[1::2]):
+    doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
+                                       (pv("Hidden", True), pv("Password", os.environ["CHECK_PASSWORD"])))
+    lines = []
+    for sheet in doc.Sheets:
+        lines.append("sheet " + sheet.Name)
+        cursor = sheet.createCursor(); cursor.gotoEndOfUsedArea(False)
+        addr = cursor.RangeAddress
+        data = sheet.getCellRangeByPosition(0, 0, addr.EndColumn, addr.EndRow).DataArray
+        lines.extend(repr(row) for row in data)
+    doc.close(True)
+    with open(out + ".part", "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+    os.rename(out + ".part", out)
 try:
     desktop.terminate()
 except Exception:
@@ -243,7 +256,8 @@ def main(mode, kind, password_file, before, after, *args):
             problems.append("`encryption` stream: layout changed or not re-encrypted")
     if kind == "xor":
         with tempfile.TemporaryDirectory(prefix="check-xor-") as scratch:
-            if libreoffice_values(before, password, scratch) != libreoffice_values(after, password, scratch):
+            old_values, new_values = libreoffice_values([before, after], password, scratch)
+            if old_values != new_values:
                 problems.append("LibreOffice reads other sheets or values")
     if problems:
         print("\n".join(problems))
