@@ -98,7 +98,7 @@ def store_encrypted(source, targets):
         try:
             resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
                 "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
-            for _ in range(600):
+            for _ in range(3000):
                 try:
                     ctx = resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext")
                     break
