@@ -77,7 +77,7 @@ TEST(FilePass, CorpusRecordsOpenWithTheirPasswordOnly) {
     }
 }
 
-// The XOR array Excel obfuscates with, from the reference values.
+// The XOR array Excel obfuscates with ("abc": AC CC A4 AB ...).
 TEST(FilePass, XorDecryptsWithExcelsArray) {
     const FilePass pass(FromHex("00004a511acc"), false);
     auto cipher = pass.Open(crypto::ToSecret("abc"));
