@@ -18,6 +18,7 @@ writes .xlsb).
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -111,7 +112,7 @@ def encrypted_copies(out, names):
         office = subprocess.Popen(["soffice", f"-env:UserInstallation=file://{tmp}/profile", "--headless",
                                    "--invisible", "--nologo", "--norestore",
                                    f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         try:
             local = uno.getComponentContext()
             resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
@@ -139,7 +140,7 @@ def encrypted_copies(out, names):
             try:
                 office.wait(timeout=60)
             except subprocess.TimeoutExpired:
-                office.kill()
+                os.killpg(office.pid, signal.SIGKILL)  # soffice.bin too, not only its launcher
                 office.wait()
     with open(os.path.join(out, "password.txt"), "w", encoding="utf-8") as f:
         f.write(PASSWORD + "\n")

@@ -13,6 +13,7 @@ import hashlib
 import io
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -153,7 +154,7 @@ def libreoffice_values(paths, password, scratch):
     office = subprocess.Popen(["soffice", f"-env:UserInstallation=file://{scratch}/profile", "--headless",
                                "--invisible", "--nologo", "--norestore",
                                f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     try:
         env = dict(os.environ, CHECK_PASSWORD=password)
         args = [a for pair in zip((os.path.abspath(p) for p in paths), outs) for a in pair]
@@ -164,7 +165,7 @@ def libreoffice_values(paths, password, scratch):
         try:
             office.wait(timeout=60)
         except subprocess.TimeoutExpired:
-            office.kill()
+            os.killpg(office.pid, signal.SIGKILL)  # soffice.bin too, not only its launcher
             office.wait()
     values = []
     for out in outs:

@@ -9,6 +9,7 @@ usage: make_fixtures.py FOLDER"""
 import datetime
 import os
 import shutil
+import signal
 import subprocess
 import sys
 
@@ -94,7 +95,7 @@ def store_encrypted(source, targets):
         office = subprocess.Popen(["soffice", f"-env:UserInstallation=file://{scratch}/profile", "--headless",
                                    "--invisible", "--nologo", "--norestore",
                                    f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         try:
             resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
                 "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
@@ -121,7 +122,7 @@ def store_encrypted(source, targets):
             try:
                 office.wait(timeout=60)
             except subprocess.TimeoutExpired:
-                office.kill()
+                os.killpg(office.pid, signal.SIGKILL)  # soffice.bin too, not only its launcher
                 office.wait()
 
 
