@@ -35,8 +35,7 @@ std::unique_ptr<document::Document> OpenPackage(const std::filesystem::path& pat
     CannotOpen(path, "Excel のブックではありません");
 }
 
-std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& path,
-                                                 passwords::PasswordSource* passwords) {
+std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& path, passwords::PasswordSource* passwords) {
     bool encrypted = false, workbook = false;
     {
         const cfb::CompoundFile file(path);
@@ -46,7 +45,7 @@ std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& pa
     // An encrypted package of any kind (.xlsx, .xlsm, .xlsb) looks the same.
     if (encrypted) return encrypted::OpenEncryptedPackage(path, passwords);
     if (!workbook) CannotOpen(path, "Excel のブックではありません（複合ファイルにブックのデータがありません）");
-    return biff::OpenXlsDocument(path);
+    return biff::OpenXlsDocument(path, passwords);
 }
 
 }  // namespace
