@@ -78,7 +78,6 @@ constexpr Entry kEntries[] = {
     {"XML として読めません", "not readable as XML"},
     {"DTD があります", "it has a DTD"},
     {"版", "version"},
-    {"大きすぎます", "too large"},
     {"変換の情報", "transform information"},
     {"ヘッダーの長さ", "header length"},
     {"鍵の長さ", "key length"},
