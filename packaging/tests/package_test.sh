@@ -55,9 +55,11 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
+. "$app_tests/x_display.sh"
 fail() {
   echo "FAIL: $*" >&2
   [ -s "$log" ] && sed 's/^/  program: /' "$log" >&2
+  display_report
   exit 1
 }
 
@@ -188,7 +190,6 @@ if [ "$user_id" -eq 0 ]; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   user_id=65534
 fi
-. "$app_tests/x_display.sh"
 start_display
 chmod 755 "$work"
 chown -R "$user_id" "$HOME" "$XDG_RUNTIME_DIR"
