@@ -63,6 +63,12 @@ fail() {
   exit 1
 }
 
+# Another test run on this machine installs the same package: one at a time,
+# through a lock on the package database's folder (there on every Debian
+# machine, and no file left behind).
+exec {machine_lock}</var/lib/dpkg
+flock -w 500 "$machine_lock" || fail "another run's package test still holds its lock on /var/lib/dpkg"
+
 # A tidybook installed by someone else is not ours to replace or remove.
 if dpkg-query -W -f='${Status}' tidybook 2>/dev/null | grep -q 'installed'; then
   fail "a package tidybook is already installed on this machine; remove it first"
