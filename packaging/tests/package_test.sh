@@ -107,7 +107,9 @@ icons=$(grep -c '^/usr/share/icons/hicolor/[0-9]*x[0-9]*/apps/tidybook.png$' "$w
 [ "$icons" -ge 4 ] || fail "the package holds $icons icon sizes"
 
 # 2. lintian: no errors (warnings and notes are shown, not failed on).
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 \
+# Its temporary files in the work folder: lintian does not always remove them.
+mkdir "$work/lintian-tmp"
+TMPDIR="$work/lintian-tmp" lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 \
   || { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
 echo "lintian: $(grep -c '^E:' "$work/lintian.log" || true) errors, $(grep -c '^W:' "$work/lintian.log" || true) warnings"
 sed 's/^/  /' "$work/lintian.log"
