@@ -3,7 +3,7 @@
 # focus given to a window, the program's windows, and a test's usual clean-up
 # and failure report.
 # Needs $work and a fail function; sets xvfb_pid and DISPLAY.
-start_display() {
+start_display() {  # [WIDTHxHEIGHT], 1280x1024 unless given
   # The number comes through a pipe: the read returns once Xvfb has written it,
   # which it does when it accepts connections, or at once when Xvfb ends.
   # -noreset: by default the server starts afresh whenever its last client
@@ -11,7 +11,7 @@ start_display() {
   # program starting while an xdotool call ends then dies with "could not
   # connect to display", and a keymap set with xmodmap is lost.
   mkfifo "$work/display"
-  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local number=""
   read -r -t 60 number <"$work/display" || true
