@@ -87,6 +87,10 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             result.json = true;
             continue;
         }
+        if (arg == "--ask-password") {
+            result.askPassword = true;
+            continue;
+        }
         if (arg == "-0" || arg == "--null") {
             result.nulSeparated = true;
             continue;
@@ -98,8 +102,9 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             value = arg.substr(eq + 1);
         }
         if (name != "--sheet" && name != "--cell" && name != "--view" && name != "--zoom" && name != "--jobs" &&
-            name != "--files-from")
-            throw UsageError("不明なオプションです: '" + arg + "'");
+            name != "--files-from" && name != "--password-file")
+            // Only the name: what follows "=" may be a secret typed in the wrong place.
+            throw UsageError("不明なオプションです: '" + name + "'");
         if (eq == std::string::npos) {
             if (i + 1 >= args.size()) throw UsageError(name + " の値がありません");
             value = args[++i];
@@ -111,10 +116,15 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         else if (name == "--files-from") {
             if (value.empty()) throw UsageError("--files-from にはファイル名か - を指定してください");
             result.filesFrom = value;
+        } else if (name == "--password-file") {
+            if (value.empty()) throw UsageError("--password-file にはファイル名か - を指定してください");
+            result.passwordFile = value;
         }
         else ZoomValue(value, result.options);
     }
     if (result.help || result.excelServer) return result;
+    if (result.passwordFile == "-" && result.filesFrom == "-")
+        throw UsageError("--password-file - と --files-from - は同時に指定できません (標準入力は1つです)");
     if (!result.filesFrom.empty()) {
         if (!paths.empty())
             throw UsageError("--files-from と対象のパスは同時に指定できません: '" + paths[0] + "'");

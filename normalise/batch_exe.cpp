@@ -29,7 +29,14 @@ void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, co
         }
         if (services.workbookStarting)
             services.workbookStarting(Exe_Index, count, WorkbookPath(FileListBoxExe, Exe_Index));
-        const SaveStep save = Excel_Exe(Exe_Index, FileListBoxExe, options, services);
+        SaveStep save;
+        try {
+            save = Excel_Exe(Exe_Index, FileListBoxExe, options, services);
+        } catch (const RunStopped&) {
+            // Stopped at this workbook's password prompt: as a stop before it.
+            cancelled = true;
+            break;
+        }
         if (services.workbookDone) services.workbookDone(WorkbookPath(FileListBoxExe, Exe_Index), save);
         if (save.saved)
             ++savedCount;

@@ -39,10 +39,12 @@ SaveStep Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunO
     OleObject ExcelWorkSheet;
     SaveStep save;
     std::exception_ptr failure;
+    bool opening = true;
 
     try {
         Excel.Put("Visible", true);
         Excel.GetObject("Workbooks").Call("Open", {WorkbookPath(FileListBoxExe, Exe_Index)});
+        opening = false;
         ExcelWorkBook = Excel.GetObject("ActiveWorkBook");
         const int ExcelWorkSheet_OrgNo = Excel.GetObject("ActiveSheet").Get("Index").ToInt();
 
@@ -98,6 +100,17 @@ SaveStep Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunO
             // A refused save is not the run's failure; the caller lists it, with its reason.
             save.refusal = e.what();
             if (save.refusal.empty()) save.refusal = "保存が拒否されました（理由は示されませんでした）";
+        }
+    } catch (const automation::Error& e) {
+        // The server's answers at a password to open: the workbook is left
+        // (its reason already names it), or the whole run ends there.
+        if (opening && e.code() == automation::ErrorCode::PasswordRefused) {
+            save.notOpened = true;
+            save.refusal = e.what();
+        } else if (opening && e.code() == automation::ErrorCode::Cancelled) {
+            failure = std::make_exception_ptr(RunStopped(e.what()));
+        } else {
+            failure = std::current_exception();
         }
     } catch (...) {
         failure = std::current_exception();

@@ -15,6 +15,9 @@ namespace normalise {
 struct SaveStep {
     bool saved = false;
     std::string refusal;
+    // The workbook was not opened: its password to open was not given or
+    // is wrong (the refusal says which, naming the workbook). The run goes on.
+    bool notOpened = false;
 };
 
 struct RunServices {

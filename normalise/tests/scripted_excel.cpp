@@ -212,6 +212,10 @@ std::vector<FailureCase> FailureCases(const std::string& quotedPath) {
     return {
         {"open fails", "workbooks.Open call " + quotedPath, {}, true, false, {"app.Quit call"},
          {"app.ActiveWorkBook get", "book.Close call", "book.Save call"}},
+        // No password, or a wrong one: the workbook is left and the run goes on.
+        {"open refused for its password", "workbooks.Open call " + quotedPath,
+         {.code = automation::ErrorCode::PasswordRefused}, false, false, {"app.Quit call"},
+         {"app.ActiveWorkBook get", "book.Save call"}},
         {"walk call fails", "window.ScrollRow put 1", {.occurrence = 2}, true, false, {"book.Close call", "app.Quit call"},
          {"sheet2.Cells get 1", "sheet1.Activate call", "book.Saved put true", "book.Save call"}},
         {"zoom refused", "window.Zoom put 100", {}, true, false, {"book.Close call", "app.Quit call"},
