@@ -83,6 +83,11 @@ void RunProgress::RequestCancel() {
     if (auto* button = dialog_->findChild<QPushButton*>()) button->setEnabled(false);
 }
 
+void RunProgress::StopAtPrompt() {
+    RequestCancel();
+    Close();
+}
+
 void RunProgress::Pump() {
     QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
                                                          : QEventLoop::ExcludeUserInputEvents);

@@ -34,6 +34,9 @@ public:
     // What the 中止 button does; also the window's answer to being closed
     // during a run.
     void RequestCancel();
+    // The user stopped the run at a workbook's password prompt: the run ends
+    // before that workbook, so the dialog goes at once.
+    void StopAtPrompt();
 
     QProgressDialog& Dialog() { return *dialog_; }
 

@@ -113,6 +113,7 @@ public:
     using Obj::Obj;
     Variant Answer(const std::string& m, CallKind, std::span<const Variant> args) override {
         if (m == "open" && args.size() == 1) {
+            if (excel_.beforeOpen) excel_.beforeOpen(args[0].ToString());
             excel_.opened.push_back(args[0].ToString());
             excel_.isOpen = true;
             excel_.active = excel_.activeOnOpen;
