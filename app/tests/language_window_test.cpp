@@ -23,6 +23,7 @@
 #include "about/help_window.h"
 #include "app/application.h"
 #include "app/frmmain.h"
+#include "app/password_dialog.h"
 #include "app/run_progress.h"
 #include "test_support.h"
 
@@ -74,6 +75,7 @@ private slots:
     void mainWindow();
     void helpWindowAndAboutBox();
     void progressDialog();
+    void passwordDialog();
     void messagesOfTheWindow();
 };
 
@@ -157,6 +159,20 @@ void LanguageWindowTest::progressDialog() {
     QCOMPARE(dialog.labelText(), QStringLiteral("1 / 2\n売上.xlsx"));  // the name as it is
     progress.RequestCancel();
     QCOMPARE(dialog.labelText(), QStringLiteral("Stopping…\nThe run stops when the workbook in hand is finished."));
+}
+
+void LanguageWindowTest::passwordDialog() {
+    QWidget window;
+    app::TPasswordDialog dialog(&window, "tidybook", "/tmp/給与.xlsx", true);
+    const QStringList texts = Texts(&dialog);
+    QVERIFY(texts.contains("lblBook: The workbook \"給与.xlsx\" has a password to open.\nEnter its password."));
+    QVERIFY(texts.contains("BtnSkip: Skip"));
+    QVERIFY(texts.contains("BtnStop: Stop"));
+    QVERIFY(texts.contains("lblWrong: Wrong password."));
+    // Everything but the workbook's own name.
+    QStringList others = texts;
+    others.removeAll("lblBook: The workbook \"給与.xlsx\" has a password to open.\nEnter its password.");
+    VerifyEnglish(others, 5);
 }
 
 void LanguageWindowTest::messagesOfTheWindow() {

@@ -33,6 +33,29 @@
     </message>
 </context>
 <context>
+    <name>TPasswordDialog</name>
+    <message>
+        <source>パスワードが違います。</source>
+        <translation>Wrong password.</translation>
+    </message>
+    <message>
+        <source>パスワード(&amp;P):</source>
+        <translation>&amp;Password:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>スキップ</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
     <name>TfrmHelp</name>
     <message>
         <source>frmHelp</source>
@@ -314,6 +337,15 @@ The run stops when the workbook in hand is finished.</translation>
     <message>
         <source>不明なエラーが発生しました</source>
         <translation>An unknown error occurred</translation>
+    </message>
+</context>
+<context>
+    <name>app::TPasswordDialog</name>
+    <message>
+        <source>ブック「%1」にはパスワードが設定されています。
+開くためのパスワードを入力してください。</source>
+        <translation>The workbook &quot;%1&quot; has a password to open.
+Enter its password.</translation>
     </message>
 </context>
 <context>
