@@ -134,10 +134,10 @@ void LanguageWindowTest::helpWindowAndAboutBox() {
     auto* help = new TfrmHelp(&owner, [] { return 0; });
     const QStringList helpTexts = Texts(help);
     VerifyEnglish(helpTexts, 2);
-    // The guide keeps its 39 lines, each translated.
+    // The guide keeps its 40 lines, each translated.
     const QString guide = help->findChild<QTextEdit*>() ? help->findChild<QTextEdit*>()->toPlainText()
                                                          : help->findChild<QPlainTextEdit*>()->toPlainText();
-    QCOMPARE(guide.split('\n').size(), 39);
+    QCOMPARE(guide.split('\n').size(), 40);
     QVERIFY(guide.startsWith("Tidybook  A tool that re-saves"));
 
     auto* about = new TAboutBox(&owner, [](version::TVerResourceKey key) -> std::string {

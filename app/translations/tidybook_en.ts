@@ -303,6 +303,10 @@
         <source>  &#x3000;EXCELファイルを開いたときに保存状態がバラバラで綺麗に揃えたいという衝動に</source>
         <translation>    I wrote it because Excel files opened in every possible state, and I wanted</translation>
     </message>
+    <message>
+        <source>    パスワードで保護されたブックは実行中にパスワードを尋ねます（スキップ・中止もできます）。入力したパスワードはその実行の次のブックにも使い、終わると忘れます（保存しません）。</source>
+        <translation>    A workbook with a password to open makes the run ask for its password (Skip and Stop are there too). A password typed is used on the run&apos;s next workbooks too and forgotten when the run ends (it is never stored).</translation>
+    </message>
 </context>
 <context>
     <name>app::Companion</name>
