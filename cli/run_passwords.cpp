@@ -37,6 +37,10 @@ bool RunPasswords::IsKnown(const SecretString& password) const {
 std::vector<SecretString> RunPasswords::Known() {
     const std::lock_guard lock(state_);
     workers_[std::this_thread::get_id()] = {learnt_.size(), false};
+    if (trying_ == std::this_thread::get_id()) {
+        trying_.reset();
+        settled_.notify_all();
+    }
     std::vector<SecretString> known = given_;
     known.insert(known.end(), learnt_.begin(), learnt_.end());
     return known;
@@ -45,6 +49,15 @@ std::vector<SecretString> RunPasswords::Known() {
 void RunPasswords::Opened(const SecretString& password) {
     const std::lock_guard lock(state_);
     if (!IsKnown(password)) learnt_.push_back(password);
+    if (trying_ == std::this_thread::get_id()) trying_.reset();
+    settled_.notify_all();
+}
+
+void RunPasswords::Finished() {
+    const std::lock_guard lock(state_);
+    workers_.erase(std::this_thread::get_id());
+    if (trying_ == std::this_thread::get_id()) trying_.reset();
+    settled_.notify_all();
 }
 
 bool RunPasswords::Stopped() const {
@@ -53,21 +66,34 @@ bool RunPasswords::Stopped() const {
 }
 
 Answer RunPasswords::Ask(const std::filesystem::path& workbook, bool wrongBefore) {
-    const std::lock_guard asking(asking_);
+    const std::thread::id me = std::this_thread::get_id();
+    std::unique_lock asking(asking_, std::defer_lock);
     bool wrong = wrongBefore;
-    {
-        const std::lock_guard lock(state_);
+    for (;;) {
+        std::unique_lock state(state_);
+        if (trying_ == me) {
+            trying_.reset();  // asked again: the one typed was wrong
+            settled_.notify_all();
+        }
+        // A password typed for another workbook is tried first: it may be this one's too.
+        settled_.wait(state, [&] { return !trying_; });
         if (stopped_) return {Answer::Kind::Stop, {}};
-        Worker& worker = workers_[std::this_thread::get_id()];
-        // What another workbook's prompt learnt while this one waited.
+        Worker& worker = workers_[me];
+        // What another workbook's prompt taught the run since this one began.
         if (worker.learntSeen < learnt_.size()) {
             worker.lastSilent = true;
             return {Answer::Kind::Password, learnt_[worker.learntSeen++]};
         }
-        wrong = wrong && !worker.lastSilent;
-        worker.lastSilent = false;
+        if (!prompt_) return {Answer::Kind::None, {}};
+        if (asking.owns_lock()) {
+            // The prompt is ours and nobody is trying a password: ask.
+            wrong = wrong && !worker.lastSilent;
+            worker.lastSilent = false;
+            break;
+        }
+        state.unlock();
+        asking.lock();  // then look again: the prompt before may have taught the run this password
     }
-    if (!prompt_) return {Answer::Kind::None, {}};
     using language::Format;
     const std::string name = platform::Utf8FromPath(workbook);
     std::string problem = wrong ? Format(language_, "パスワードが違います。", {}) + "\n" : "";
@@ -83,7 +109,11 @@ Answer RunPasswords::Ask(const std::filesystem::path& workbook, bool wrongBefore
         try {
             // The rules of a password file's line, for a line typed.
             std::vector<SecretString> one = ParsePasswordList(*typed);
-            if (one.size() == 1) return {Answer::Kind::Password, std::move(one.front())};
+            if (one.size() == 1) {
+                const std::lock_guard lock(state_);
+                trying_ = me;
+                return {Answer::Kind::Password, std::move(one.front())};
+            }
         } catch (const std::exception&) {
         }
         problem = Format(language_, "255 文字までの UTF-8 のパスワードを入力してください。", {}) + "\n";

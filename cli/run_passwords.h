@@ -6,6 +6,7 @@
 // a password typed there is tried silently on the workbooks that waited.
 #include <filesystem>
 #include <functional>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,10 @@ public:
     bool HasPasswords() const { return !given_.empty() || static_cast<bool>(prompt_); }
     // Whether the person stopped the run at a prompt.
     bool Stopped() const;
+    // The calling thread is done with its workbook (however it ended): a
+    // password typed for it that was neither confirmed nor refused no longer
+    // holds back the other workbooks' prompts.
+    void Finished();
 
 private:
     bool IsKnown(const engine::crypto::SecretString& password) const;  // with state_ held
@@ -49,6 +54,10 @@ private:
 
     std::mutex asking_;  // one prompt at a time
     mutable std::mutex state_;
+    // A password typed is being tried: the other workbooks wait for it
+    // before asking, so that it opens them silently if it is theirs too.
+    std::optional<std::thread::id> trying_;
+    std::condition_variable settled_;
     std::vector<engine::crypto::SecretString> learnt_;  // opened a workbook, in that order
     struct Worker {
         std::size_t learntSeen = 0;  // of learnt_, those this workbook has been given

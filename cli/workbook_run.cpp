@@ -126,6 +126,7 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
                 // After a stop at a prompt, a workbook taken on another thread is not begun.
                 if (passwords && passwords->Stopped()) r.stopped = true;
                 else r = ProcessWorkbook(path, a.options, a.check, saver, passwords);
+                if (passwords) passwords->Finished();
                 r.path = path;
                 if (r.notOpened && !passwordOptions) r.error = NamingPasswordOptions(r.error);
                 return r;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -257,6 +258,54 @@ TEST(RunPasswords, OnePromptAtATimeAndWhatItLearntServesTheWaitingWorkbook) {
             cv.wait(lock, [&] { return prompts == 1; });
         }
         second = Open(watched, "shared", "b.xlsx");
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, "shared");
+    EXPECT_EQ(second, "shared");
+    EXPECT_EQ(prompts, 1);
+}
+
+// A workbook that comes to ask while the password typed for another is still
+// being tried waits for the outcome, and is opened with it silently.
+TEST(RunPasswords, APasswordBeingTriedHoldsBackTheNextPrompt) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool answered = false;
+    int prompts = 0;
+    RunPasswords passwords(
+        {},
+        [&](const std::string&) -> std::optional<SecretString> {
+            const std::lock_guard lock(m);
+            ++prompts;
+            answered = true;
+            cv.notify_all();
+            return ToSecret("shared");
+        },
+        language::Language::Japanese);
+    std::string first, second;
+    std::thread a([&] {
+        // A slow key derivation, as a real workbook's.
+        first = [&] {
+            try {
+                return std::string(engine::passwords::FindPassword("a.xlsx", &passwords, [](const SecretString& p) {
+                                       if (p != ToSecret("shared")) return false;
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                                       return true;
+                                   }).password.c_str());
+            } catch (const std::exception& e) {
+                return std::string(e.what());
+            }
+        }();
+        passwords.Finished();
+    });
+    std::thread b([&] {
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return answered; });
+        }
+        second = Open(passwords, "shared", "b.xlsx");
+        passwords.Finished();
     });
     a.join();
     b.join();
