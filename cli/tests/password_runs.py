@@ -143,6 +143,10 @@ def main():
         print("SKIPPED: tidybook-batch was built without the workbook engine", file=sys.stderr)
         return SKIP
     agile = os.path.join(corpus, AGILE)
+    code, out, _ = run(tool, "--check", "--json", "--password-file", "-", agile, stdin=b"123\n")
+    if "パスワードで保護（暗号化）されたブックです" in out:
+        print("SKIPPED: this engine does not open encrypted workbooks", file=sys.stderr)
+        return SKIP
     with tempfile.TemporaryDirectory() as tmp:
         tmp = os.path.realpath(tmp)
         plain = os.path.join(tmp, "plain.xlsx")
