@@ -20,6 +20,9 @@ TPasswordDialog::TPasswordDialog(QWidget* parent, const QString& title, const st
     setupUi(this);
     setWindowTitle(title);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // Window managers (and the display tests) tell it from the progress
+    // dialog, which has the same caption, by its role.
+    setWindowRole(QStringLiteral("password"));
     lblBook->setText(tr(kAskText).arg(QString::fromStdString(platform::Utf8FromPath(workbook.filename()))));
     lblWrong->setVisible(wrongBefore);
     BtnOk->setEnabled(false);

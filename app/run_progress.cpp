@@ -28,6 +28,7 @@ public:
 RunProgress::RunProgress(QWidget* window, const QString& title, std::chrono::milliseconds showAfter)
     : dialog_(new StopDialog(window)) {
     dialog_->setWindowTitle(title);
+    dialog_->setWindowRole(QStringLiteral("progress"));  // its caption is the main window's
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setCancelButtonText(Tr(kCancelCaption));
     dialog_->setAutoReset(false);
