@@ -89,6 +89,10 @@ void RunProgress::StopAtPrompt() {
     Close();
 }
 
+void RunProgress::ShowNow() {
+    if (count_ > 0 && !dialog_->isVisible()) dialog_->show();
+}
+
 void RunProgress::Pump() {
     QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
                                                          : QEventLoop::ExcludeUserInputEvents);

@@ -48,9 +48,13 @@ Answer WindowPasswords::Ask(const std::filesystem::path& workbook, bool wrongBef
 }
 
 Answer WindowPasswords::AskHere(const std::filesystem::path& workbook, bool wrongBefore) {
-    // Above the progress dialog while it shows, which waits meanwhile.
+    // Above the progress dialog, which waits meanwhile (shown now, so that
+    // it cannot come up over the question later).
     QWidget* parent = window_;
-    if (progress_ && progress_->Dialog().isVisible()) parent = &progress_->Dialog();
+    if (progress_) {
+        progress_->ShowNow();
+        if (progress_->Dialog().isVisible()) parent = &progress_->Dialog();
+    }
     TPasswordDialog dialog(parent, title_.isEmpty() ? window_->windowTitle() : title_, workbook, wrongBefore);
     Answer answer = dialog.Ask();
     // 中止 stops the run before this workbook, as the progress dialog's does.

@@ -101,6 +101,7 @@ sleep 0.3
 [ -n "$shots" ] && { mkdir -p "$shots"; import -window "$ask" "$shots/password-dialog.png"; }
 focus "$ask" || fail "the password dialog does not take the focus"
 xdotool type --delay 20 "wrong"
+[ -n "${TRACE:-}" ] && import -window "$ask" "$TRACE/typed.png"
 xdotool key Return
 again=$(next_password_dialog "$ask") || fail "no second password dialog after a wrong password"
 focus "$again" || fail "the second password dialog does not take the focus"
