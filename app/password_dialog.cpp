@@ -12,13 +12,15 @@ using engine::passwords::Answer;
 namespace {
 constexpr const char* kAskText = QT_TRANSLATE_NOOP(
     "app::TPasswordDialog", "ブック「%1」にはパスワードが設定されています。\n開くためのパスワードを入力してください。");
+constexpr const char* kCaption = QT_TRANSLATE_NOOP("app::TPasswordDialog", "パスワード - %1");
 }  // namespace
 
 TPasswordDialog::TPasswordDialog(QWidget* parent, const QString& title, const std::filesystem::path& workbook,
                                  bool wrongBefore)
     : QDialog(parent) {
     setupUi(this);
-    setWindowTitle(title);
+    // Its own caption beside the progress dialog's, which is the program's title.
+    setWindowTitle(tr(kCaption).arg(title));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     // Window managers (and the display tests) tell it from the progress
     // dialog, which has the same caption, by its role.

@@ -14,7 +14,8 @@ namespace app {
 class TPasswordDialog : public QDialog, public Ui::TPasswordDialog {
     Q_OBJECT
 public:
-    // `wrongBefore`: the last password given for this workbook did not open it.
+    // `title` is the program's; `wrongBefore`: the last password given for
+    // this workbook did not open it.
     TPasswordDialog(QWidget* parent, const QString& title, const std::filesystem::path& workbook, bool wrongBefore);
     ~TPasswordDialog() override;
 

@@ -164,6 +164,7 @@ void LanguageWindowTest::progressDialog() {
 void LanguageWindowTest::passwordDialog() {
     QWidget window;
     app::TPasswordDialog dialog(&window, "tidybook", "/tmp/給与.xlsx", true);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Password - tidybook"));
     const QStringList texts = Texts(&dialog);
     QVERIFY(texts.contains("lblBook: The workbook \"給与.xlsx\" has a password to open.\nEnter its password."));
     QVERIFY(texts.contains("BtnSkip: Skip"));

@@ -121,7 +121,7 @@ private:
 void PasswordDialogTest::dialogAsDesigned() {
     QWidget window;
     app::TPasswordDialog dialog(&window, "tidybook", "/data/給与.xlsx", true);
-    QCOMPARE(dialog.windowTitle(), QString("tidybook"));
+    QCOMPARE(dialog.windowTitle(), QString("パスワード - tidybook"));
     QCOMPARE(dialog.lblBook->text().toStdString(), Asking("給与.xlsx"));
     QVERIFY(dialog.lblWrong->isVisibleTo(&dialog));
     QCOMPARE(dialog.EditPassword->echoMode(), QLineEdit::Password);

@@ -351,6 +351,10 @@ The run stops when the workbook in hand is finished.</translation>
         <translation>The workbook &quot;%1&quot; has a password to open.
 Enter its password.</translation>
     </message>
+    <message>
+        <source>パスワード - %1</source>
+        <translation>Password - %1</translation>
+    </message>
 </context>
 <context>
     <name>app::TfrmMain</name>
