@@ -218,6 +218,17 @@ def main():
         code, out, err = run(tool, "--password-file", os.path.join(tmp, "missing.txt"), folder)
         check(code == 2 and "を開けません" in err, f"missing password file: {err}")
 
+        # Excel's default password opens without asking, with no option given.
+        default = os.path.join(corpus, "poi-protect.xlsx")
+        if os.path.exists(default):
+            folder = folder_with(tmp, "default", [(default, "d.xlsx")])
+            t = Terminal([tool, "--json", "--ask-password", folder])
+            code = t.finish()
+            check(code == 0 and "を開くパスワード" not in t.text(), f"default password: asked or failed ({code}): {t.text()}")
+            code, out, err = run(tool, "--json", folder)
+            check(code == 0 and reports(out)["d.xlsx"]["outcome"] in ("saved",), f"default password, no option: {code} {out}")
+            check_tidy_encrypted(os.path.join(folder, "d.xlsx"), "VelvetSweatshop", "default password d.xlsx")
+
         # The terminal: a wrong password asked again, the right one, the
         # next workbook opened with it unasked; Enter alone skips one whose
         # password is another.
