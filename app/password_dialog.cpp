@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kAskText = QT_TRANSLATE_NOOP(
     "app::TPasswordDialog", "ブック「%1」にはパスワードが設定されています。\n開くためのパスワードを入力してください。");
 constexpr const char* kCaption = QT_TRANSLATE_NOOP("app::TPasswordDialog", "パスワード - %1");
+constexpr const char* kPasswordName = QT_TRANSLATE_NOOP("app::TPasswordDialog", "パスワード");
 }  // namespace
 
 TPasswordDialog::TPasswordDialog(QWidget* parent, const QString& title, const std::filesystem::path& workbook,
@@ -26,6 +27,10 @@ TPasswordDialog::TPasswordDialog(QWidget* parent, const QString& title, const st
     // dialog, which has the same caption, by its role.
     setWindowRole(QStringLiteral("password"));
     lblBook->setText(tr(kAskText).arg(QString::fromStdString(platform::Utf8FromPath(workbook.filename()))));
+    // A screen reader names the dialog and its box, and reads which workbook it is about.
+    setAccessibleName(tr(kPasswordName));
+    EditPassword->setAccessibleName(tr(kPasswordName));
+    EditPassword->setAccessibleDescription(lblBook->text());
     lblWrong->setVisible(wrongBefore);
     BtnOk->setEnabled(false);
     for (QPushButton* button : {BtnOk, BtnSkip, BtnStop}) button->setAutoDefault(false);

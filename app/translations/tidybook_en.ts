@@ -384,6 +384,10 @@ Enter its password.</translation>
         <source>パスワード - %1</source>
         <translation>Password - %1</translation>
     </message>
+    <message>
+        <source>パスワード</source>
+        <translation>Password</translation>
+    </message>
 </context>
 <context>
     <name>app::TfrmMain</name>
