@@ -198,12 +198,6 @@ TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndSta
         const char* file;
         const char* reason;
     } cases[] = {
-        {Corpus(), "calamine-pass_protected.xlsx", "パスワードで保護（暗号化）されたブックです"},
-        {Corpus(), "sheetjs-apachepoi_password.xls.xlsb", "パスワードで保護（暗号化）されたブックです"},
-        {Corpus(), "poi-password.xls", "パスワードで保護（暗号化）されたブックです"},
-        {Corpus(), "poi-xor-encryption-abc.xls", "パスワードで保護（暗号化）されたブックです"},
-        {Corpus(), "sheetjs-password_2002_128_strong.xls", "パスワードで保護（暗号化）されたブックです"},
-        {Corpus(), "sheetjs-password_2002_40_xor.xls", "パスワードで保護（暗号化）されたブックです"},  // BIFF5
         {Corpus(), "poi-testEXCEL_4.xls", "Excel 2.x～4.x 形式のブックです"},
         {Corpus(), "xlrd-biff4_no_format_no_window2.xls", "Excel 2.x～4.x 形式のブックです"},
         {Corpus(), "sheetjs-CRLFX5_2.XLS", "Excel 2.x～4.x 形式のブックです"},  // BIFF2
@@ -232,6 +226,37 @@ TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndSta
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         }
         EXPECT_EQ(ReadBytes(folder.Path() / c.file), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    }
+}
+
+// A workbook with a password to open and no password for it is left with
+// its reason, and the run goes on; a kind of encryption the engine does not
+// decrypt still stops the run as any workbook it cannot open.
+TEST(ExcelExeOverEngine, EncryptedWorkbooksWithoutTheirPasswordAreLeftWithTheirReason) {
+    const char* const files[] = {
+        "calamine-pass_protected.xlsx",       "sheetjs-apachepoi_password.xls.xlsb", "poi-password.xls",
+        "poi-xor-encryption-abc.xls",         "sheetjs-password_2002_128_strong.xls",
+        "sheetjs-password_2002_40_xor.xls",  // BIFF5
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        TempFolder folder;
+        const auto copy = folder.Copy(Corpus() / file);
+        const std::string before = ReadBytes(copy);
+        automation::Registry servers;
+        RegisterBuiltInExcel(servers);
+        Recorded dialogs;
+        const OneFolder list(copy.parent_path().string(), {file});
+        try {
+            const normalise::SaveStep save = normalise::Excel_Exe(0, list, kOptions[0].run, {servers, dialogs});
+            EXPECT_FALSE(save.saved);
+            EXPECT_TRUE(save.notOpened);
+            EXPECT_EQ(save.refusal, std::string("ブック「") + file + "」を開けません: パスワードが必要です（パスワードで保護されたブックです）");
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("ブック「") + file + "」を開けません: パスワードで保護（暗号化）されたブックです");
+        }
+        EXPECT_TRUE(ReadBytes(copy) == before) << "the workbook changed";
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
     }
 }
