@@ -22,8 +22,9 @@ public:
 // open, walk the sheets, activate the final sheet, save, close, quit.
 // Returns what became of the save step (a refused save ends neither the
 // workbook's clean-up nor the run; nor does a workbook left unopened for
-// want of its password). A stop at the password prompt raises RunStopped,
-// any other failure leaves as an exception, both after the clean-up.
+// want of its password). A stop at the password prompt raises RunStopped;
+// any other failure leaves after the clean-up as a WorkbookFailure naming
+// the workbook and the step; a server that cannot be started, as a RunFailure.
 SaveStep Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunOptions& options,
                    const RunServices& services);
 
