@@ -18,7 +18,8 @@ python=/usr/bin/python3
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
-locked="$corpus/calamine-pass_protected.xlsx"  # password 123
+locked=""
+password=""
 
 . "$here/x_display.sh"
 trap stop_display_test EXIT
@@ -80,8 +81,16 @@ fresh_books() {
 same_as_before() { cmp -s "$books/$1" "$work/before/$1"; }
 run() { focus "$main" || fail "the main window does not take the focus"; xdotool mousemove --window "$main" 691 $((menu + 496)) click 1; }
 
-probe=$(printf '123\n' | "$batch" --check --json --password-file - "$locked" 2>/dev/null || true)
-if [[ "$probe" == *"パスワードで保護（暗号化）されたブックです"* ]]; then
+# The first encrypted corpus workbook the engine opens, and its password.
+for candidate in "calamine-pass_protected.xlsx 123" "poi-password.xls password"; do
+  set -- $candidate
+  probe=$(printf '%s\n' "$2" | "$batch" --check --json --password-file - "$corpus/$1" 2>/dev/null || true)
+  if [[ "$probe" != *"パスワードで保護（暗号化）されたブックです"* ]]; then
+    locked="$corpus/$1" password=$2
+    break
+  fi
+done
+if [ -z "$locked" ]; then
   echo "SKIPPED: this engine does not open encrypted workbooks"
   exit 77
 fi
@@ -110,15 +119,15 @@ xdotool type --delay 20 "wrong"
 xdotool key Return
 again=$(next_password_dialog "$ask") || fail "no second password dialog after a wrong password"
 focus "$again" || fail "the second password dialog does not take the focus"
-xdotool type --delay 20 "123"
+xdotool type --delay 20 "$password"
 xdotool key Return
 box=$(next_message "$again") || fail "no completion message"
 message=$(message_of "$box")
 [[ "$message" == *"完了しました" && "$message" != *"保存できなかった"* ]] || fail "after the right password the message reads: $message"
 for b in "b 給与.xlsx" "c 名簿.xlsx"; do
-  "$python" "$here/check_encrypted.py" "$books/$b" 123 || fail "$b not saved encrypted and tidy"
+  "$python" "$here/check_encrypted.py" "$books/$b" "$password" || fail "$b not saved encrypted and tidy"
 done
-grep -q "123\|wrong" "$work/app.log" && fail "a password shows in the program's output"
+grep -qF -e "$password" -e wrong "$work/app.log" && fail "a password shows in the program's output"
 
 # 2. The next run asks again (the passwords were forgotten); スキップ leaves b,
 #    whose reason the message gives, and c is asked for and saved.

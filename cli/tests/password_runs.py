@@ -22,7 +22,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import end_to_end as e2e  # noqa: E402  the checks of a tidy workbook
 
 SKIP = 77
-AGILE = "calamine-pass_protected.xlsx"  # password 123
+# Encrypted corpus workbooks and their passwords: the runs use the first the
+# engine opens.
+LOCKED = [("calamine-pass_protected.xlsx", "123"), ("poi-password.xls", "password")]
 AGILE_PASSWORD = "123"
 failures = []
 
@@ -62,6 +64,14 @@ def check_tidy_encrypted(path, password, what):
     except Exception as e:  # noqa: BLE001  any failure of the independent reader is the finding
         check(False, f"{what}: msoffcrypto-tool cannot decrypt it ({e})")
         return
+    if plain.getvalue()[:4] == bytes.fromhex("D0CF11E0"):
+        # An .xls workbook: xlrd reads it (its view state is the engine's own tests' matter).
+        import xlrd
+        try:
+            xlrd.open_workbook(file_contents=plain.getvalue())
+        except Exception as e:  # noqa: BLE001
+            check(False, f"{what}: xlrd cannot read the decrypted workbook ({e})")
+        return
     tidy_copy = path + ".plain.xlsx"
     with open(tidy_copy, "wb") as f:
         f.write(plain.getvalue())
@@ -74,7 +84,7 @@ def check_tidy_encrypted(path, password, what):
 
 def no_secret(text, where, secrets, tmp):
     # The paths (a temporary folder's random name) may hold the same characters.
-    text = text.replace(tmp, "")
+    text = text.replace(tmp, "").replace("--password-file", "").replace("--ask-password", "")
     for s in secrets:
         check(s not in text, f"{where}: a password shows ({s!r})")
 
@@ -142,11 +152,18 @@ def main():
     if not has_engine:
         print("SKIPPED: tidybook-batch was built without the workbook engine", file=sys.stderr)
         return SKIP
-    agile = os.path.join(corpus, AGILE)
-    code, out, _ = run(tool, "--check", "--json", "--password-file", "-", agile, stdin=b"123\n")
-    if "パスワードで保護（暗号化）されたブックです" in out:
+    global AGILE_PASSWORD
+    agile = None
+    for name, password in LOCKED:
+        path = os.path.join(corpus, name)
+        code, out, _ = run(tool, "--check", "--json", "--password-file", "-", path, stdin=password.encode() + b"\n")
+        if "パスワードで保護（暗号化）されたブックです" not in out:
+            agile, AGILE_PASSWORD = path, password
+            break
+    if agile is None:
         print("SKIPPED: this engine does not open encrypted workbooks", file=sys.stderr)
         return SKIP
+    print(f"encrypted workbook of the runs: {os.path.basename(agile)}")
     with tempfile.TemporaryDirectory() as tmp:
         tmp = os.path.realpath(tmp)
         plain = os.path.join(tmp, "plain.xlsx")
@@ -199,7 +216,8 @@ def main():
         # --check opens the same way; without a password it cannot open it.
         folder = folder_with(tmp, "check", [(agile, "a.xlsx")])
         before = open(os.path.join(folder, "a.xlsx"), "rb").read()
-        code, out, err = run(tool, "--check", "--json", "--password-file", "-", folder, stdin=b"123\n")
+        code, out, err = run(tool, "--check", "--json", "--password-file", "-", folder,
+                             stdin=AGILE_PASSWORD.encode() + b"\n")
         r = reports(out)
         check(r["a.xlsx"]["outcome"] in ("tidy", "untidy") and code in (0, 1), f"check with the password: {code} {out}")
         code, out, err = run(tool, "--check", "--json", folder)
@@ -234,7 +252,7 @@ def main():
         # password is another.
         folder = folder_with(tmp, "ask", [(agile, "a.xlsx"), (agile, "b.xlsx")])
         other = os.path.join(corpus, "poi-password.xls")
-        if os.path.exists(other):
+        if os.path.exists(other) and other != agile:
             shutil.copyfile(other, os.path.join(folder, "c.xls"))
         t = Terminal([tool, "--json", "--ask-password", folder])
         check(t.read_until("ブック「" + os.path.join(folder, "a.xlsx") + "」を開くパスワード"), f"prompt for a.xlsx: {t.text()}")

@@ -345,10 +345,18 @@ journey_english() {
 }
 
 journey_password() {
-  local locked="$app_tests/../../engine/testdata/corpus/calamine-pass_protected.xlsx" ask again probe  # password 123
-  probe=$(printf '123\n' | "$WINEDIR/wine64" "$work/program/tidybook-batch.exe" --check --json --password-file - \
-    "$(winpath "$locked")" 2>/dev/null || true)
-  if [[ "$probe" == *"パスワードで保護（暗号化）されたブックです"* || "$probe" == *"protected by a password (encrypted)"* ]]; then
+  local corpus="$app_tests/../../engine/testdata/corpus" locked="" password="" candidate ask again probe
+  # The first encrypted corpus workbook the engine opens, and its password.
+  for candidate in "calamine-pass_protected.xlsx 123" "poi-password.xls password"; do
+    read -r name secret <<<"$candidate"
+    probe=$(printf '%s\n' "$secret" | "$WINEDIR/wine64" "$work/program/tidybook-batch.exe" --check --json \
+      --password-file - "$(winpath "$corpus/$name")" 2>/dev/null || true)
+    if [[ -n "$probe" && "$probe" != *"パスワードで保護（暗号化）されたブックです"* && "$probe" != *"protected by a password (encrypted)"* ]]; then
+      locked="$corpus/$name" password=$secret
+      break
+    fi
+  done
+  if [ -z "$locked" ]; then
     echo "skipped password: this engine does not open encrypted workbooks"
     return 0
   fi
@@ -371,14 +379,14 @@ journey_password() {
   again=$(wait_window 'パスワード - tidybook' 600) || fail "password: not asked again after a wrong password"
   sleep 0.5
   focus "$again" >/dev/null || true
-  xdotool type --delay 60 "123"
+  xdotool type --delay 60 "$password"
   xdotool key Return
   run_message "$again"
   dismiss "$box"
   close_main
   [[ "$text" == *"完了しました"* && "$text" != *"保存できなかった"* ]] || fail "password: the message reads [$text]"
   for b in "b 給与.xlsx" "c 名簿.xlsx"; do
-    "$python" "$app_tests/check_encrypted.py" "$work/locked/$b" 123 || fail "password: $b not saved encrypted and tidy"
+    "$python" "$app_tests/check_encrypted.py" "$work/locked/$b" "$password" || fail "password: $b not saved encrypted and tidy"
   done
   echo "ok password: asked again after a wrong password; both workbooks saved encrypted with the one typed"
 }

@@ -296,57 +296,68 @@ private:
 // workbook is tidied, left with its reason, or ends the run before it.
 TEST(ExcelExeOverEngine, AWorkbooksPasswordComesFromTheRunsSource) {
     using Kind = passwords::Answer::Kind;
-    const std::string name = "calamine-pass_protected.xlsx";  // password 123
     const struct {
-        const char* what;
-        bool hasSource;
-        std::vector<std::string> known;
-        std::vector<Kind> answers;
-        std::string typed;
-        const char* outcome;  // "saved", "stopped" or the reason the workbook was left with
-        std::vector<std::string> asked;
-    } cases[] = {
-        {"nobody to ask", false, {}, {}, "", "パスワードが必要です（パスワードで保護されたブックです）", {}},
-        {"a known password", true, {"wrong", "123"}, {}, "", "saved", {}},
-        {"typed after a wrong known one", true, {"wrong"}, {Kind::Password}, "123", "saved", {name}},
-        {"only wrong ones", true, {"wrong"}, {Kind::Password}, "also wrong", "パスワードが違います", {name, name}},
-        {"skipped", true, {}, {Kind::Skip}, "", "パスワードが入力されなかったため、開きませんでした", {name}},
-        {"stopped", true, {}, {Kind::Stop}, "", "stopped", {name}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder folder;
-        const auto copy = folder.Copy(Corpus() / name);
-        const std::string before = ReadBytes(copy);
-        const auto source = std::make_shared<ScriptedPasswords>(c.known, c.answers, c.typed);
-        automation::Registry servers;
-        RegisterBuiltInExcel(servers, {}, c.hasSource ? source : nullptr);
-        Recorded dialogs;
-        const OneFolder list(copy.parent_path().string(), {name});
-        std::string outcome;
-        try {
-            const normalise::SaveStep save = normalise::Excel_Exe(0, list, kOptions[0].run, {servers, dialogs});
-            outcome = save.saved ? "saved" : save.refusal;
-            if (!save.saved) EXPECT_TRUE(save.notOpened);
-        } catch (const normalise::RunStopped&) {
-            outcome = "stopped";
-        } catch (const std::exception& e) {
-            if (std::string(e.what()).find("パスワードで保護（暗号化）されたブックです") != std::string::npos)
-                GTEST_SKIP() << "this engine does not open encrypted workbooks";
-            outcome = std::string("raised: ") + e.what();
+        std::string name, password;
+    } files[] = {{"calamine-pass_protected.xlsx", "123"}, {"poi-password.xls", "password"}};
+    int opened = 0;
+    for (const auto& [name, password] : files) {
+        SCOPED_TRACE(name);
+        const struct {
+            const char* what;
+            bool hasSource;
+            std::vector<std::string> known;
+            std::vector<Kind> answers;
+            std::string typed;
+            const char* outcome;  // "saved", "stopped" or the reason the workbook was left with
+            std::vector<std::string> asked;
+        } cases[] = {
+            {"nobody to ask", false, {}, {}, "", "パスワードが必要です（パスワードで保護されたブックです）", {}},
+            {"a known password", true, {"wrong", password}, {}, "", "saved", {}},
+            {"typed after a wrong known one", true, {"wrong"}, {Kind::Password}, password, "saved", {name}},
+            {"only wrong ones", true, {"wrong"}, {Kind::Password}, "also wrong", "パスワードが違います", {name, name}},
+            {"skipped", true, {}, {Kind::Skip}, "", "パスワードが入力されなかったため、開きませんでした", {name}},
+            {"stopped", true, {}, {Kind::Stop}, "", "stopped", {name}},
+        };
+        bool decrypts = true;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            TempFolder folder;
+            const auto copy = folder.Copy(Corpus() / name);
+            const std::string before = ReadBytes(copy);
+            const auto source = std::make_shared<ScriptedPasswords>(c.known, c.answers, c.typed);
+            automation::Registry servers;
+            RegisterBuiltInExcel(servers, {}, c.hasSource ? source : nullptr);
+            Recorded dialogs;
+            const OneFolder list(copy.parent_path().string(), {name});
+            std::string outcome;
+            try {
+                const normalise::SaveStep save = normalise::Excel_Exe(0, list, kOptions[0].run, {servers, dialogs});
+                outcome = save.saved ? "saved" : save.refusal;
+                if (!save.saved) EXPECT_TRUE(save.notOpened);
+            } catch (const normalise::RunStopped&) {
+                outcome = "stopped";
+            } catch (const std::exception& e) {
+                outcome = std::string("raised: ") + e.what();
+                // A kind this engine does not decrypt yet.
+                if (outcome.find("パスワードで保護（暗号化）されたブックです") != std::string::npos) {
+                    decrypts = false;
+                    break;
+                }
+            }
+            if (std::string(c.outcome) == "saved" || std::string(c.outcome) == "stopped")
+                EXPECT_EQ(outcome, c.outcome);
+            else
+                EXPECT_EQ(outcome, "ブック「" + name + "」を開けません: " + c.outcome);
+            EXPECT_EQ(source->asked, c.asked);
+            if (outcome == "saved")
+                EXPECT_EQ(ReadBytes(copy).substr(0, 4), std::string("\xD0\xCF\x11\xE0"));  // a compound file
+            else
+                EXPECT_TRUE(ReadBytes(copy) == before) << "the workbook changed";
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
         }
-        if (std::string(c.outcome) == "saved" || std::string(c.outcome) == "stopped") {
-            EXPECT_EQ(outcome, c.outcome);
-        } else {
-            EXPECT_EQ(outcome, "ブック「" + name + "」を開けません: " + c.outcome);
-        }
-        EXPECT_EQ(source->asked, c.asked);
-        if (outcome == "saved")
-            EXPECT_EQ(ReadBytes(copy).substr(0, 4), std::string("\xD0\xCF\x11\xE0"));  // still encrypted
-        else
-            EXPECT_TRUE(ReadBytes(copy) == before) << "the workbook changed";
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+        opened += decrypts;
     }
+    if (opened == 0) GTEST_SKIP() << "this engine does not open encrypted workbooks";
 }
 
 }  // namespace
