@@ -345,7 +345,7 @@ journey_english() {
 }
 
 journey_password() {
-  local corpus="$app_tests/../../engine/testdata/corpus" locked="" password="" candidate ask again probe
+  local corpus="$app_tests/../../engine/testdata/corpus" locked="" password="" candidate name secret ask again probe
   # The first encrypted corpus workbook the engine opens, and its password.
   for candidate in "calamine-pass_protected.xlsx 123" "poi-password.xls password"; do
     read -r name secret <<<"$candidate"
