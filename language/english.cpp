@@ -19,6 +19,15 @@ constexpr Entry kEntries[] = {
     {"ほか %1 件", "%1 more"},
     {"%1 件のブックのうち %2 件を保存しました。", "Workbooks saved: %2 of %1."},
     {"保存が拒否されました（理由は示されませんでした）", "The save was refused (no reason was given)"},
+    {"処理できなかったブック:", "Workbooks that failed:"},
+    {"ブック「%1」のシートを読み取れません: %2", "Cannot read the sheets of the workbook \"%1\": %2", "2"},
+    {"ブック「%1」の %3 番目のワークシートの表示を変更できません: %2",
+     "Cannot change the view of worksheet %3 of the workbook \"%1\": %2", "2"},
+    {"ブック「%1」で保存時に表示するシートを選べません: %2",
+     "Cannot choose the sheet the workbook \"%1\" is to show when saved: %2", "2"},
+    {"Excel.Application を起動できないため、ブック「%1」から先を処理できません: %2",
+     "Excel.Application cannot be started, so the workbook \"%1\" and those after it cannot be processed: %2", "2"},
+    {"原因は示されませんでした", "No reason was given"},
 
     // Which server does the work.
     {"インストールされている Excel", "the installed Excel"},
@@ -48,6 +57,26 @@ constexpr Entry kEntries[] = {
     {"パスワードの入力で中止されました", "Stopped at the password prompt"},
     {"パスワードが違います", "Wrong password"},
     {"パスワードが必要です（パスワードで保護されたブックです）", "Password needed (the workbook has a password to open)"},
+    // Where tidybook-batch gets passwords to open.
+    {"%1。パスワードは --password-file か --ask-password で渡せます",
+     "%1. A password can be given with --password-file or --ask-password", "1"},
+    {"パスワードファイルの %1 行目が UTF-8 ではありません", "Line %1 of the password file is not UTF-8"},
+    {"パスワードファイルの %1 行目のパスワードが長すぎます (255 文字まで)",
+     "The password on line %1 of the password file is too long (at most 255 characters)"},
+    {"パスワードファイル '%1' を開けません", "Cannot open the password file '%1'"},
+    {"パスワードファイル '%1' を読み取れません", "Cannot read the password file '%1'"},
+    {"標準入力からパスワードを読み取れません", "Cannot read the passwords from standard input"},
+    {"--password-file にはファイル名か - を指定してください", "--password-file needs a file name or -"},
+    {"--password-file - と --files-from - は同時に指定できません (標準入力は1つです)",
+     "--password-file - and --files-from - cannot be given together (there is one standard input)"},
+    {"--ask-password は標準入力が端末のときだけ使えます (パスワードは --password-file で渡せます)",
+     "--ask-password works only when standard input is a terminal (passwords can be given with --password-file)"},
+    {"パスワードを尋ねる端末を開けません", "There is no terminal to ask for the password"},
+    {"ブック「%1」を開くパスワード (Enter だけで飛ばし、%2 で中止します): ",
+     "Password to open the workbook \"%1\" (Enter alone skips it, %2 stops the run): "},
+    {"パスワードが違います。", "Wrong password."},
+    {"255 文字までの UTF-8 のパスワードを入力してください。", "Enter a password of at most 255 characters."},
+    {"確認しなかったブック: %1 件", "Workbooks not checked: %1"},
     {"暗号ライブラリを初期化できません", "The cryptographic library cannot be initialised"},
     {"暗号処理に失敗しました（%1）", "A cryptographic operation failed (%1)", "1"},
     {"暗号処理に失敗しました（ハッシュ）", "A cryptographic operation failed (hash)"},
@@ -57,6 +86,45 @@ constexpr Entry kEntries[] = {
     {"暗号の初期化ベクトルの長さが合いません", "The cipher's initialisation vector has the wrong length"},
     {"暗号化するデータがブロックの長さの倍数ではありません", "The data to encrypt is not a multiple of the block length"},
     {"復号するデータがブロックの長さの倍数ではありません", "The data to decrypt is not a multiple of the block length"},
+    // Encrypted .xls (FILEPASS): refusals, damage, the read-back.
+    {"ピボットテーブルのキャッシュがある暗号化されたブックには対応していません",
+     "Encrypted workbooks with pivot caches are not supported"},
+    {"変更履歴のある共有ブックで、暗号化されたものには対応していません",
+     "Encrypted shared workbooks with a change history are not supported"},
+    {"暗号化されたブックに、暗号化の扱いが分からないデータ「%1」があります",
+     "The encrypted workbook holds data whose encryption is not known (\"%1\")"},
+    {"この方式で暗号化されたブックには対応していません（FILEPASS の種類が不明です）",
+     "Workbooks encrypted this way are not supported (unknown FILEPASS type)"},
+    {"この方式で暗号化されたブックには対応していません（FILEPASS の版が不明です）",
+     "Workbooks encrypted this way are not supported (unknown FILEPASS version)"},
+    {"この方式で暗号化されたブックには対応していません（RC4 CryptoAPI 以外の暗号です）",
+     "Workbooks encrypted this way are not supported (a cipher other than RC4 CryptoAPI)"},
+    {"パスワードが長すぎます（255 文字まで）", "The password is too long (255 characters at most)"},
+    {"FILEPASS レコードが 2 つあります", "There are two FILEPASS records"},
+    {"FILEPASS レコードの長さが不正です", "The FILEPASS record has a wrong length"},
+    {"FILEPASS レコードの暗号化ヘッダーの長さが不正です", "The FILEPASS record's encryption header has a wrong length"},
+    {"FILEPASS レコードの検証子が不正です", "The FILEPASS record's verifier is invalid"},
+    {"FILEPASS レコードの鍵の長さが不正です", "The FILEPASS record's key length is invalid"},
+    {"FILEPASS レコードより前を書き換えることはできません", "What comes before the FILEPASS record cannot be changed"},
+    {"パスワードが FILEPASS レコードに合いません", "The password does not match the FILEPASS record"},
+    {"暗号化された文書プロパティ（encryption ストリーム）が壊れています（%1）",
+     "The encrypted document properties (the encryption stream) are damaged (%1)", "1"},
+    {"暗号化された文書プロパティ（encryption ストリーム）が大きすぎます",
+     "The encrypted document properties (the encryption stream) are too large"},
+    {"大きすぎます", "too large"},
+    {"短すぎます", "too short"},
+    {"記述子の位置", "position of the descriptors"},
+    {"記述子が切れています", "a descriptor is cut short"},
+    {"名前が切れています", "a name is cut short"},
+    {"名前が読めません", "a name cannot be read"},
+    {"名前が終わっていません", "a name is not terminated"},
+    {"中のストリームの位置", "position of an inner stream"},
+    {"中のストリームが記述子と重なっています", "an inner stream overlaps the descriptors"},
+    {"中のストリームが重なっています", "inner streams overlap"},
+    {"文書プロパティとして読めません", "not readable as document properties"},
+    {"書き込んだブックを復号すると内容が違います", "The written workbook, decrypted, differs from what was meant"},
+    {"書き込んだブックを復号すると文書プロパティが違います",
+     "The written workbook's document properties, decrypted, differ from the original's"},
     {"Web ページ（HTML 形式）として保存されたファイルです。この形式には対応していません",
      "The file was saved as a web page (HTML). This format is not supported"},
     {"Excel 2.x～4.x 形式のブックです。この形式には対応していません",
@@ -71,9 +139,12 @@ constexpr Entry kEntries[] = {
 
     // Differences of view state.
     {"アクティブシート: 「%1」 → 「%2」", "Active sheet: \"%1\" → \"%2\""},
+    {"アクティブシート: 範囲外の値 → 「%1」", "Active sheet: a value out of range → \"%1\""},
+    {"アクティブシート: 「%1」 → 範囲外の値", "Active sheet: \"%1\" → a value out of range"},
     {"その他の表示状態 (シートのグループ化など)", "Other view state (grouped sheets and the like)"},
     {"「%1」: 選択セル %2 → %3", "\"%1\": selected cell %2 → %3"},
-    {"「%1」: 表示位置 %2 → %3", "\"%1\": scroll position %2 → %3"},
+    {"「%1」: 表示位置 %2 → %3", "\"%1\": scroll position %2 → %3", "23"},
+    {"範囲外の値", "a value out of range"},
     {"「%1」: ズーム %2% → %3%", "\"%1\": zoom %2% → %3%"},
     {"「%1」: 表示 %2 → %3", "\"%1\": view %2 → %3", "23"},
     {"標準", "normal"},
@@ -332,8 +403,9 @@ constexpr Entry kEntries[] = {
      "the workbooks one at a time (--jobs 1)"},
     {"%1 件のブックを確認しました: 指定の状態でないブック %2 件、開けないブック %3 件",
      "Workbooks checked: %1; not in the requested state: %2; could not be opened: %3"},
-    {"失敗したブックがあるため、以降のブックは開始しませんでした。",
-     "A workbook failed, so no further workbook was started."},
+    {"Excel.Application を起動できなかったため、以降のブックは開始しませんでした。",
+     "Excel.Application could not be started, so no further workbook was started."},
+    {"処理できなかったブック (%1 件):", "Workbooks that failed (%1):"},
     {"保存したブック: %1 件", "Workbooks saved: %1"},
     {"ほか %1 件 (すべては --json で表示できます)", "%1 more (--json lists them all)"},
     {"フォルダを読めないため、以降のブックは開始しませんでした。",
@@ -394,11 +466,22 @@ constexpr Entry kEntries[] = {
      "                               (find -print0 の出力)\n"
      "  --jobs N                     N 個のブックを同時に処理します (既定 1、0 はコア数)。\n"
      "                               組み込みのブックエンジンのときだけ使えます。\n"
-     "                               結果は一覧の順に表示し、失敗したブックがあれば\n"
-     "                               新しいブックは開始しません\n"
+     "                               結果は一覧の順に表示します\n"
      "  --json                       ブックごとに JSON を1行ずつ標準出力に書きます\n"
      "                               (path, outcome, error, changed, changes, messages)\n"
+     "  --password-file ファイル|-   パスワードで保護されたブックを開くパスワードを\n"
+     "                               ファイル (- は標準入力) から1行に1つ (UTF-8) 読み、\n"
+     "                               書かれた順に試します\n"
+     "  --ask-password               どのパスワードでも開けないブックごとに、端末で\n"
+     "                               パスワードを尋ねます (入力は表示されません。Enter\n"
+     "                               だけで飛ばし、Ctrl+D (Windows では Ctrl+Z と Enter)\n"
+     "                               で中止します)。標準入力が端末のときだけ使えます\n"
      "  --help                       この説明を表示します\n"
+     "\n"
+     "パスワードで保護されたブックは、開けるパスワードがなければ保存せずに残し、\n"
+     "理由 (パスワードが必要です / パスワードが違います) を表示します。\n"
+     "--check も同じようにパスワードで開きます。パスワードはコマンドラインの引数では\n"
+     "受け付けず、出力にも JSON にも出しません。\n"
      "\n"
      "ブックごとに結果を1行表示します。標準エラーが端末のときは進み具合も表示します。\n"
      "終了コード: 0 すべて保存しました (--check: すべて指定の状態です)、\n"
@@ -441,11 +524,21 @@ constexpr Entry kEntries[] = {
      "                               not new lines (the output of find -print0)\n"
      "  --jobs N                     N workbooks at once (default 1, 0: one per core).\n"
      "                               Only with the built-in workbook engine.\n"
-     "                               Results are shown in list order; after a failed\n"
-     "                               workbook no new workbook is started\n"
+     "                               Results are shown in list order\n"
      "  --json                       one line of JSON per workbook on standard output\n"
      "                               (path, outcome, error, changed, changes, messages)\n"
+     "  --password-file FILE|-       passwords to open protected workbooks, read from FILE\n"
+     "                               (-: standard input), one per line (UTF-8), tried in\n"
+     "                               the order given\n"
+     "  --ask-password               asks on the terminal, without echo, for each protected\n"
+     "                               workbook no known password opens (Enter alone skips\n"
+     "                               it, Ctrl+D stops the run; on Windows Ctrl+Z and Enter).\n"
+     "                               Only when standard input is a terminal\n"
      "  --help                       shows this help\n"
+     "\n"
+     "A workbook with a password to open that no password opens is left unsaved with its\n"
+     "reason (password needed / wrong password). Passwords are never taken as arguments\n"
+     "and never shown in any output or JSON. --check opens such workbooks the same way.\n"
      "\n"
      "One line of result per workbook. Progress goes to standard error when it is a terminal.\n"
      "Exit codes: 0 all saved (--check: all in the requested state),\n"

@@ -11,10 +11,15 @@
 namespace normalise {
 
 // What became of a workbook's save step: saved, or refused with the reason
-// (the refusal's own message: what failed, and on what).
+// (the refusal's own message: what failed, and on what); or, in the batch
+// run, why the workbook failed before it (it is then neither).
 struct SaveStep {
     bool saved = false;
     std::string refusal;
+    std::string failure;
+    // The workbook was not opened: its password to open was not given or
+    // is wrong (the refusal says which, naming the workbook). The run goes on.
+    bool notOpened = false;
 };
 
 struct RunServices {

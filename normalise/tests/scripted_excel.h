@@ -1,6 +1,7 @@
 #pragma once
 // A scripted stand-in for "Excel.Application" that records every call made
 // on it ("object.Member kind args") and fails the calls a test names.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@ namespace normalise::testing {
 struct ScriptedSheet {
     bool worksheet = true;  // false: a chart sheet
     int zoom = 100;
+    bool visible = true;
 };
 
 struct ScriptedFailure {
@@ -27,6 +29,9 @@ public:
     // The workbook every Open opens.
     std::vector<ScriptedSheet> sheets = {{}, {}};
     int activeOnOpen = 1;  // position among all sheets
+    // Called by each Open with its path before it succeeds; may raise
+    // automation::Error to refuse it (a workbook's password asked for, say).
+    std::function<void(const std::string& path)> beforeOpen;
 
     void FailOn(const std::string& call, ScriptedFailure failure = {});
     // A new application instance ("app"), as registering under
@@ -70,7 +75,11 @@ struct FailureCase {
     bool saved;               // the result when it does not
     CallLines mustFollow;     // calls that still happen after the failure
     CallLines mustNotFollow;  // calls that must not happen
+    // When it raises: the failure's text, the server's own in place of %1.
+    std::string message = {};
 };
+// `c.message` with the server's text in place.
+std::string RaisedText(const FailureCase& c, const std::string& serverText);
 std::vector<FailureCase> FailureCases(const std::string& quotedPath);
 
 }  // namespace normalise::testing
