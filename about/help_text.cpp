@@ -4,11 +4,11 @@
 
 namespace about {
 
-const std::array<std::string_view, 39>& HelpTextLines() {
+const std::array<std::string_view, 40>& HelpTextLines() {
     // Leading, inner and trailing blanks are part of the text; "\u3000" is
     // the ideographic space. Each line with text has its English translation
     // (context "about::HelpText").
-    static constexpr std::array<std::string_view, 39> lines{
+    static constexpr std::array<std::string_view, 40> lines{
         QT_TRANSLATE_NOOP("about::HelpText", "Tidybook\u3000フォルダ内のブックを同じ状態に揃えて保存し直すツール\u3000\u3000作者：Tidybook Project"),  // 1
         QT_TRANSLATE_NOOP("about::HelpText", "－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－"),  // 2
         QT_TRANSLATE_NOOP("about::HelpText", "１．使い方"),  // 3
@@ -33,21 +33,22 @@ const std::array<std::string_view, 39>& HelpTextLines() {
         "",  // 22
         QT_TRANSLATE_NOOP("about::HelpText", "３．その他"),  // 23
         QT_TRANSLATE_NOOP("about::HelpText", "    フォルダはファイルマネージャーのメニュー（「Tidybook で整える」、「送る」など）、アイコンへのドロップ、「tidybook フォルダ」でも指定できます（実行ボタンを押すまでは処理しません）。"),  // 24
-        QT_TRANSLATE_NOOP("about::HelpText", "    寄付（アマゾン、楽天等のギフトポイントなど）歓迎します。"),  // 25
-        "    ",  // 26
-        QT_TRANSLATE_NOOP("about::HelpText", "４．使用条件"),  // 27
-        QT_TRANSLATE_NOOP("about::HelpText", "    １．著作権表示を改変しないでください。"),  // 28
-        QT_TRANSLATE_NOOP("about::HelpText", "    ２．本ソフトを使用したことによって生じたいかなる損害についても、作者は一切保証いたしません。"),  // 29
-        QT_TRANSLATE_NOOP("about::HelpText", "    ３．作者はそのような損害を補償する義務を負いません。"),  // 30
-        QT_TRANSLATE_NOOP("about::HelpText", "    ４．作者は本ソフトの不具合を修正する義務を負いません。"),  // 31
-        QT_TRANSLATE_NOOP("about::HelpText", "    ５．雑誌や製品に添付して再配布する場合は、事前に作者までご連絡ください。"),  // 32
-        QT_TRANSLATE_NOOP("about::HelpText", "    ６．転載は自由ですが、できましたら作者までご一報ください。"),  // 33
-        QT_TRANSLATE_NOOP("about::HelpText", "－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－"),  // 34
-        QT_TRANSLATE_NOOP("about::HelpText", "   Ver 0.0.0.1 2013/12/08 初期バージョン誕生"),  // 35
-        QT_TRANSLATE_NOOP("about::HelpText", "   Ver 1.0.0.0 2014/01/10 リリースバージョン"),  // 36
-        QT_TRANSLATE_NOOP("about::HelpText", "   Ver 1.1.0.0 2014/06/29 対象フォルダ名を直接入れたときに反映できるように修正"),  // 37
-        QT_TRANSLATE_NOOP("about::HelpText", "                                     TAB順の見直し"),  // 38
-        QT_TRANSLATE_NOOP("about::HelpText", "－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－"),  // 39
+        QT_TRANSLATE_NOOP("about::HelpText", "    パスワードで保護されたブックは実行中にパスワードを尋ねます（スキップ・中止もできます）。入力したパスワードはその実行の次のブックにも使い、終わると忘れます（保存しません）。"),  // 25
+        QT_TRANSLATE_NOOP("about::HelpText", "    寄付（アマゾン、楽天等のギフトポイントなど）歓迎します。"),  // 26
+        "    ",  // 27
+        QT_TRANSLATE_NOOP("about::HelpText", "４．使用条件"),  // 28
+        QT_TRANSLATE_NOOP("about::HelpText", "    １．著作権表示を改変しないでください。"),  // 29
+        QT_TRANSLATE_NOOP("about::HelpText", "    ２．本ソフトを使用したことによって生じたいかなる損害についても、作者は一切保証いたしません。"),  // 30
+        QT_TRANSLATE_NOOP("about::HelpText", "    ３．作者はそのような損害を補償する義務を負いません。"),  // 31
+        QT_TRANSLATE_NOOP("about::HelpText", "    ４．作者は本ソフトの不具合を修正する義務を負いません。"),  // 32
+        QT_TRANSLATE_NOOP("about::HelpText", "    ５．雑誌や製品に添付して再配布する場合は、事前に作者までご連絡ください。"),  // 33
+        QT_TRANSLATE_NOOP("about::HelpText", "    ６．転載は自由ですが、できましたら作者までご一報ください。"),  // 34
+        QT_TRANSLATE_NOOP("about::HelpText", "－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－"),  // 35
+        QT_TRANSLATE_NOOP("about::HelpText", "   Ver 0.0.0.1 2013/12/08 初期バージョン誕生"),  // 36
+        QT_TRANSLATE_NOOP("about::HelpText", "   Ver 1.0.0.0 2014/01/10 リリースバージョン"),  // 37
+        QT_TRANSLATE_NOOP("about::HelpText", "   Ver 1.1.0.0 2014/06/29 対象フォルダ名を直接入れたときに反映できるように修正"),  // 38
+        QT_TRANSLATE_NOOP("about::HelpText", "                                     TAB順の見直し"),  // 39
+        QT_TRANSLATE_NOOP("about::HelpText", "－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－"),  // 40
     };
     return lines;
 }

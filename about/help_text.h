@@ -1,5 +1,5 @@
 #pragma once
-// The built-in user guide that the help window shows: 39 lines of UTF-8, in
+// The built-in user guide that the help window shows: 40 lines of UTF-8, in
 // Japanese; HelpText gives them in the language of the installed translations.
 #include <QString>
 #include <array>
@@ -7,7 +7,7 @@
 
 namespace about {
 
-const std::array<std::string_view, 39>& HelpTextLines();
+const std::array<std::string_view, 40>& HelpTextLines();
 
 // The lines, each translated, joined by line feeds.
 QString HelpText();

@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "app/centring.h"
 #include "app/run_progress.h"
+#include "app/window_passwords.h"
 #include "listing/wildcard.h"
 #include "normalise/batch_exe.h"
 #include "platform/app_title.h"
@@ -49,7 +50,11 @@ private:
 
 TfrmMain::TfrmMain(platform::Dialogs& dialogs, const automation::Registry& servers, std::string executablePath,
                    QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), servers_(servers), executablePath_(std::move(executablePath)) {
+    : QMainWindow(parent),
+      dialogs_(dialogs),
+      servers_(servers),
+      executablePath_(std::move(executablePath)),
+      passwords_(std::make_shared<WindowPasswords>(this)) {
     setupUi(this);
     // A single, non-sizeable border: system menu, minimise and close only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -90,6 +95,8 @@ TfrmMain::TfrmMain(platform::Dialogs& dialogs, const automation::Registry& serve
 }
 
 TfrmMain::~TfrmMain() = default;
+
+std::shared_ptr<engine::passwords::PasswordSource> TfrmMain::Passwords() const { return passwords_; }
 
 void TfrmMain::SetCompanions(std::function<void()> showHelp, std::function<void()> showAbout) {
     showHelp_ = std::move(showHelp);
@@ -256,10 +263,13 @@ normalise::RunOptions TfrmMain::CurrentRunOptions() const {
 }
 
 void TfrmMain::BitBtn1Click(QObject* /*Sender*/) {
-    RunProgress progress(this, QString::fromStdString(platform::ApplicationTitle(executablePath_)));
+    const QString title = QString::fromStdString(platform::ApplicationTitle(executablePath_));
+    RunProgress progress(this, title);
     normalise::RunServices services{servers_, dialogs_};
     progress.Attach(services);
     const RunInProgress running(running_, progress);
+    // The passwords typed during the run live as long as it does.
+    const WindowPasswords::Run passwords(*passwords_, progress, title);
     normalise::Batch_Exe(FileListBoxExe->List(), CurrentRunOptions(), services);
 }
 

@@ -4,9 +4,11 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "automation/registry.h"
+#include "engine/passwords/password_source.h"
 #include "normalise/run_options.h"
 #include "platform/dialogs.h"
 #include "ui_frmmain.h"
@@ -14,6 +16,7 @@
 namespace app {
 
 class RunProgress;
+class WindowPasswords;
 
 // The controls are public members named as designed (frmmain.ui), e.g.
 // EditFileDir, RadioButtonZoom3, FileListBoxExe.
@@ -60,6 +63,11 @@ public:
     virtual void Ini_Read(QObject* Sender);
     virtual void Ini_Write(QObject* Sender);
 
+    // Where a run's built-in engine gets a workbook's password to open: a
+    // dialog of this window, and the passwords typed earlier in the run.
+    // "Excel.Application" is registered with it.
+    std::shared_ptr<engine::passwords::PasswordSource> Passwords() const;
+
     // What a run would use now: the four groups and the zoom box.
     normalise::RunOptions CurrentRunOptions() const;
 
@@ -100,6 +108,7 @@ private:
     std::function<void()> showHelp_;
     std::function<void()> showAbout_;
     RunProgress* running_ = nullptr;  // the run in progress, if any
+    std::shared_ptr<WindowPasswords> passwords_;
 };
 
 }  // namespace app

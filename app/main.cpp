@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
     a11y::KeyboardFocus keyboardFocus(application);
 
     automation::Registry registry;
-    servers::RegisterExcelApplication(registry);
 
     // Paths given at start, taken from the folder the program was started in:
     // the main window's creation changes into the listed folder. Qt has taken
@@ -50,6 +49,8 @@ int main(int argc, char** argv) {
         app::StartPaths(application.arguments().mid(1), QDir::currentPath(), windowsCommandLine);
 
     app::TfrmMain frmMain(application.Dialogs(), registry, application.applicationFilePath().toStdString());
+    // The built-in engine asks the window for a workbook's password to open.
+    servers::RegisterExcelApplication(registry, frmMain.Passwords());
     application.Guard([&] { frmMain.FormCreate(&frmMain); });
 
     // Owned by the main window: in front of it, without taskbar buttons, and

@@ -31,6 +31,7 @@ public:
 RunProgress::RunProgress(QWidget* window, const QString& title, std::chrono::milliseconds showAfter)
     : dialog_(new StopDialog(window)) {
     dialog_->setWindowTitle(title);
+    dialog_->setWindowRole(QStringLiteral("progress"));  // its caption is the main window's
     // Its caption is the program's; a screen reader names it for what it shows.
     dialog_->setAccessibleName(Tr(kWindowName));
     if (auto* bar = dialog_->findChild<QProgressBar*>()) bar->setAccessibleName(Tr(kBarName));
@@ -87,6 +88,15 @@ void RunProgress::RequestCancel() {
     cancelled_ = true;
     dialog_->setLabelText(Tr(kStopping));
     if (auto* button = dialog_->findChild<QPushButton*>()) button->setEnabled(false);
+}
+
+void RunProgress::StopAtPrompt() {
+    RequestCancel();
+    Close();
+}
+
+void RunProgress::ShowNow() {
+    if (count_ > 0 && !dialog_->isVisible()) dialog_->show();
 }
 
 void RunProgress::Pump() {

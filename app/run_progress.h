@@ -34,6 +34,12 @@ public:
     // What the 中止 button does; also the window's answer to being closed
     // during a run.
     void RequestCancel();
+    // The user stopped the run at a workbook's password prompt: the run ends
+    // before that workbook, so the dialog goes at once.
+    void StopAtPrompt();
+    // Shows the dialog now, not after its wait: a question about the
+    // workbook in hand goes above it, and it must not appear over that later.
+    void ShowNow();
 
     QProgressDialog& Dialog() { return *dialog_; }
 

@@ -15,6 +15,10 @@ enum class ErrorCode {
     BadArgumentCount,
     NotAnObject,      // a call on an empty reference
     ClassNotRegistered,
+    // The built-in engine's answers at a workbook with a password to open
+    // (Excel asks the user itself and raises Failed):
+    PasswordRefused,  // no password was given for it, or a wrong one: that workbook is left, the run goes on
+    Cancelled,        // the user stopped the run at its password prompt
 };
 
 class Error : public std::runtime_error {

@@ -87,6 +87,10 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             result.json = true;
             continue;
         }
+        if (arg == "--ask-password") {
+            result.askPassword = true;
+            continue;
+        }
         if (arg == "-0" || arg == "--null") {
             result.nulSeparated = true;
             continue;
@@ -98,8 +102,9 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             value = arg.substr(eq + 1);
         }
         if (name != "--sheet" && name != "--cell" && name != "--view" && name != "--zoom" && name != "--jobs" &&
-            name != "--files-from")
-            throw UsageError("不明なオプションです: '" + arg + "'");
+            name != "--files-from" && name != "--password-file")
+            // Only the name: what follows "=" may be a secret typed in the wrong place.
+            throw UsageError("不明なオプションです: '" + name + "'");
         if (eq == std::string::npos) {
             if (i + 1 >= args.size()) throw UsageError(name + " の値がありません");
             value = args[++i];
@@ -111,10 +116,15 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         else if (name == "--files-from") {
             if (value.empty()) throw UsageError("--files-from にはファイル名か - を指定してください");
             result.filesFrom = value;
+        } else if (name == "--password-file") {
+            if (value.empty()) throw UsageError("--password-file にはファイル名か - を指定してください");
+            result.passwordFile = value;
         }
         else ZoomValue(value, result.options);
     }
     if (result.help || result.excelServer) return result;
+    if (result.passwordFile == "-" && result.filesFrom == "-")
+        throw UsageError("--password-file - と --files-from - は同時に指定できません (標準入力は1つです)");
     if (!result.filesFrom.empty()) {
         if (!paths.empty())
             throw UsageError("--files-from と対象のパスは同時に指定できません: '" + paths[0] + "'");
@@ -169,7 +179,19 @@ std::string HelpText() {
            "                               結果は一覧の順に表示します\n"
            "  --json                       ブックごとに JSON を1行ずつ標準出力に書きます\n"
            "                               (path, outcome, error, changed, changes, messages)\n"
+           "  --password-file ファイル|-   パスワードで保護されたブックを開くパスワードを\n"
+           "                               ファイル (- は標準入力) から1行に1つ (UTF-8) 読み、\n"
+           "                               書かれた順に試します\n"
+           "  --ask-password               どのパスワードでも開けないブックごとに、端末で\n"
+           "                               パスワードを尋ねます (入力は表示されません。Enter\n"
+           "                               だけで飛ばし、Ctrl+D (Windows では Ctrl+Z と Enter)\n"
+           "                               で中止します)。標準入力が端末のときだけ使えます\n"
            "  --help                       この説明を表示します\n"
+           "\n"
+           "パスワードで保護されたブックは、開けるパスワードがなければ保存せずに残し、\n"
+           "理由 (パスワードが必要です / パスワードが違います) を表示します。\n"
+           "--check も同じようにパスワードで開きます。パスワードはコマンドラインの引数では\n"
+           "受け付けず、出力にも JSON にも出しません。\n"
            "\n"
            "ブックごとに結果を1行表示します。標準エラーが端末のときは進み具合も表示します。\n"
            "終了コード: 0 すべて保存しました (--check: すべて指定の状態です)、\n"

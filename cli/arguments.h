@@ -19,6 +19,9 @@ struct Arguments {
     bool nulSeparated = false;  // the list's names end with NUL, not with a line feed
     int jobs = 1;            // workbooks at once; 0 = one per core
     bool json = false;       // one JSON object per workbook on standard output
+    // Passwords to open encrypted workbooks: never on the command line itself.
+    std::string passwordFile;  // one password per line; "-" = standard input
+    bool askPassword = false;  // ask on the terminal for a workbook no known password opens
 
     // Whether the run can be the window's batch run over one folder, as it
     // is: when its one path is a folder.

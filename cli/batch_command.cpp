@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "cli/console_dialogs.h"
+#include "cli/run_passwords.h"
 #include "cli/workbook_sources.h"
 #include "language/catalogue.h"
 #include "listing/file_list.h"
@@ -28,6 +29,10 @@ int RunBatch(const Arguments& arguments, const automation::Registry& servers, st
     }
 
     bool allSaved = true;
+    const auto hinted = [&](const normalise::SaveStep& save) {
+        const bool passwordOptions = !arguments.passwordFile.empty() || arguments.askPassword;
+        return save.notOpened && !passwordOptions ? NamingPasswordOptions(save.refusal) : save.refusal;
+    };
     const normalise::RunServices services{servers, dialogs, [&](const std::string& path, const normalise::SaveStep& save) {
                                               using language::Format;
                                               if (save.saved)
@@ -38,7 +43,7 @@ int RunBatch(const Arguments& arguments, const automation::Registry& servers, st
                                                       << std::endl;
                                               else
                                                   out << Format(language, "%1: 保存できませんでした: %2",
-                                                                {path, language::Translate(language, save.refusal)})
+                                                                {path, language::Translate(language, hinted(save))})
                                                       << std::endl;
                                               allSaved = allSaved && save.saved;
                                           }};

@@ -10,6 +10,9 @@
 #include "cli/arguments.h"
 #include "cli/batch_command.h"
 #include "cli/command_line.h"
+#include "cli/password_list.h"
+#include "cli/run_passwords.h"
+#include "cli/terminal_password.h"
 #include "cli/workbook_run.h"
 #include "language/catalogue.h"
 #include "listing/folder_access.h"
@@ -34,6 +37,18 @@ bool StandardErrorIsTerminal() {
 #endif
 }
 
+// The run's passwords, read before anything is saved: a password file that
+// cannot be used, or a prompt with no terminal behind it, is a usage error.
+std::shared_ptr<cli::RunPasswords> RunPasswordsFor(const cli::Arguments& arguments, language::Language lang) {
+    if (arguments.askPassword && !cli::StandardInputIsTerminal())
+        throw cli::UsageError("--ask-password は標準入力が端末のときだけ使えます (パスワードは --password-file で渡せます)");
+    std::vector<engine::crypto::SecretString> given;
+    if (!arguments.passwordFile.empty()) given = cli::ReadPasswordList(arguments.passwordFile);
+    cli::RunPasswords::Prompt prompt;
+    if (arguments.askPassword) prompt = cli::ReadHiddenLine;
+    return std::make_shared<cli::RunPasswords>(std::move(given), std::move(prompt), lang);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,8 +56,10 @@ int main(int argc, char** argv) {
     // Decided once; every text written from here on is in it.
     const language::Language lang = language::SystemLanguage();
     cli::Arguments arguments;
+    std::shared_ptr<cli::RunPasswords> passwords;
     try {
         arguments = cli::ParseArguments(cli::Utf8Arguments(argc, argv));
+        if (!arguments.help && !arguments.excelServer) passwords = RunPasswordsFor(arguments, lang);
     } catch (const cli::UsageError& e) {
         std::cerr << platform::ErrorReportText(language::Translate(lang, e.what())) << "\n"
                   << language::Translate(lang, "使い方は tidybook-batch --help で表示できます。") << "\n";
@@ -66,7 +83,7 @@ int main(int argc, char** argv) {
             return cli::kSuccess;
         }
         automation::Registry registry;
-        servers::RegisterExcelApplication(registry);
+        servers::RegisterExcelApplication(registry, passwords);
 #ifdef _WIN32
         // A list on standard input is read as it is: text mode would end it
         // at the first Ctrl+Z and mangle its NUL separators' neighbours.
@@ -77,7 +94,7 @@ int main(int argc, char** argv) {
             return cli::RunBatch(arguments, registry, std::cout, std::cerr, lang);
         return cli::RunWorkbooks(arguments, registry,
                                  servers::CurrentExcelServer() == servers::ExcelServerKind::Excel,
-                                 {std::cin, std::cout, std::cerr, StandardErrorIsTerminal(), lang});
+                                 {std::cin, std::cout, std::cerr, StandardErrorIsTerminal(), lang}, passwords);
     } catch (const std::exception& e) {
         std::cerr << platform::ErrorReportText(language::Translate(lang, e.what())) << "\n";
         return cli::kFailed;

@@ -82,7 +82,8 @@ unsigned JobCount(int jobs) {
 
 }  // namespace
 
-int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool excelServes, const RunStreams& s) {
+int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool excelServes, const RunStreams& s,
+                 const std::shared_ptr<RunPasswords>& passwords) {
     // Excel serves one thread of one apartment: it is driven one workbook at a time.
     if (!a.check && a.jobs != 1 && excelServes) {
         s.err << platform::ErrorReportText(language::Translate(
@@ -109,24 +110,40 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
     const automation::Registry* saver = !a.check && excelServes ? &servers : nullptr;
     ProgressLine progress(s.err, s.progress, s.progress ? CountWorkbooks(a) : std::nullopt);
 
+    normalise::FirstFew<std::string> notStarted;  // --json reports them all
     // Counts of every outcome; names only of what needs the user's attention.
     std::size_t checked = 0, saved = 0, untidy = 0, unreadable = 0;
     normalise::UnsavedWorkbooks unsaved, failedWorkbooks;
     bool failed = false;  // the run ended at a failure
+    bool stopped = false;  // at a password prompt
+    const bool passwordOptions = !a.passwordFile.empty() || a.askPassword;
     std::string unreadableList;  // why the listing ended early
     try {
         RunInOrder(
             [&] { return source->Next(); }, a.check || !excelServes ? JobCount(a.jobs) : 1,
             [&](const std::string& path) {
-                WorkbookResult r = ProcessWorkbook(path, a.options, a.check, saver);
+                WorkbookResult r;
+                // After a stop at a prompt, a workbook taken on another thread is not begun.
+                if (passwords && passwords->Stopped()) r.stopped = true;
+                else r = ProcessWorkbook(path, a.options, a.check, saver, passwords);
+                if (passwords) passwords->Finished();
                 r.path = path;
+                if (r.notOpened && !passwordOptions) r.error = NamingPasswordOptions(r.error);
                 return r;
             },
             // A workbook that fails ends only itself, as in the batch run; a
-            // server that cannot be started ends the run.
-            [&](const WorkbookResult& r) { return r.outcome == Outcome::Failed && r.endsRun; },
+            // server that cannot be started ends the run, as does a stop at a
+            // password prompt.
+            [&](const WorkbookResult& r) { return (r.outcome == Outcome::Failed && r.endsRun) || r.stopped; },
             [&](std::size_t i, const WorkbookResult& r) {
                 progress.Clear();
+                if (r.stopped) {
+                    // Not begun: listed with the rest after the run.
+                    stopped = true;
+                    notStarted.Add(r.path);
+                    if (a.json) report(r);
+                    return;
+                }
                 report(r);
                 ++checked;
                 switch (r.outcome) {
@@ -149,10 +166,9 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
     // The renames of the run reach the disk together, as in the batch run.
     platform::FlushReplacedFolders();
 
-    // After a failure the rest is listed, not started: counted, the first
-    // few named, and each one reported in --json.
-    normalise::FirstFew<std::string> notStarted;  // --json reports them all
-    if (failed && unreadableList.empty()) {
+    // After a failure or a stop the rest is listed, not started: counted, the
+    // first few named, and each one reported in --json.
+    if ((failed || stopped) && unreadableList.empty()) {
         try {
             while (std::optional<std::string> path = source->Next()) {
                 notStarted.Add(*path);
@@ -176,15 +192,20 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
         // The first folder itself: nothing was done, as when a list cannot be opened.
         if (checked == 0) return kBadUsage;
     }
+    // A stop at a password prompt ends the run as the window's 中止 does.
+    if (stopped && !failed) summary << language::Translate(s.language, "中止しました") << "\n";
     if (a.check) {
         summary << Format(s.language, "%1 件のブックを確認しました: 指定の状態でないブック %2 件、開けないブック %3 件",
                           {count(checked), count(untidy), count(unreadable)})
                 << "\n";
-        return unreadable > 0 || !unreadableList.empty() ? kBadUsage : untidy > 0 ? kFailed : kSuccess;
+        if (stopped && !notStarted.empty())
+            summary << Format(s.language, "確認しなかったブック: %1 件", {count(notStarted.count)}) << "\n";
+        return unreadable > 0 || stopped || !unreadableList.empty() ? kBadUsage : untidy > 0 ? kFailed : kSuccess;
     }
-    if (failed) {
-        summary << Format(s.language, "Excel.Application を起動できなかったため、以降のブックは開始しませんでした。", {})
-                << "\n";
+    if (failed || stopped) {
+        if (failed)
+            summary << Format(s.language, "Excel.Application を起動できなかったため、以降のブックは開始しませんでした。", {})
+                    << "\n";
         summary << Format(s.language, "保存したブック: %1 件", {count(saved)}) << "\n";
         const auto list = [&](const char* heading, const normalise::UnsavedWorkbooks& books) {
             if (books.empty()) return;

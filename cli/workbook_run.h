@@ -7,6 +7,7 @@
 
 #include "automation/registry.h"
 #include "cli/arguments.h"
+#include "cli/run_passwords.h"
 #include "language/language.h"
 
 namespace cli {
@@ -21,8 +22,9 @@ struct RunStreams {
 
 // `servers` answers "Excel.Application" for a run that saves; `excelServes`
 // says whether that is Excel rather than the built-in engine. A check always
-// reads with the built-in engine. Exit codes as --help gives them.
+// reads with the built-in engine, which takes passwords to open from
+// `passwords` (may be null). Exit codes as --help gives them.
 int RunWorkbooks(const Arguments& arguments, const automation::Registry& servers, bool excelServes,
-                 const RunStreams& streams);
+                 const RunStreams& streams, const std::shared_ptr<RunPasswords>& passwords = {});
 
 }  // namespace cli

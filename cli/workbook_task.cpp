@@ -54,25 +54,35 @@ const char* OutcomeName(Outcome outcome) {
 }
 
 WorkbookResult ProcessWorkbook(const std::string& path, const normalise::RunOptions& options, bool check,
-                               const automation::Registry* servers) {
+                               const automation::Registry* servers,
+                               const engine::passwords::PasswordSourcePtr& passwords) {
     WorkbookResult result;
     result.path = path;
     automation::Registry engine;
     engine::RegisterBuiltInExcel(engine, {[&result](const engine::document::Document& doc) {
                                               result.changes = engine::model::ViewDifferences(doc.Original(), doc.Views());
                                           },
-                                          !check});
+                                          !check},
+                                 passwords);
     KeptDialogs dialogs(result.messages);
     const SingleWorkbook list(path);
     const normalise::RunServices services{check || !servers ? engine : *servers, dialogs};
     try {
         const normalise::SaveStep save = normalise::Excel_Exe(0, list, options, services);
-        if (check) {
+        if (save.notOpened) {
+            result.outcome = check ? Outcome::CannotOpen : Outcome::NotSaved;
+            result.error = save.refusal;
+            result.notOpened = true;
+        } else if (check) {
             result.outcome = result.changes && !result.changes->empty() ? Outcome::Untidy : Outcome::Tidy;
         } else {
             result.outcome = save.saved ? Outcome::Saved : Outcome::NotSaved;
             result.error = save.refusal;
         }
+    } catch (const normalise::RunStopped&) {
+        result.outcome = Outcome::NotStarted;
+        result.stopped = true;
+        result.changes.reset();
     } catch (const std::exception& e) {
         result.outcome = check ? Outcome::CannotOpen : Outcome::Failed;
         result.error = e.what();

@@ -8,6 +8,7 @@
 
 #include "automation/registry.h"
 #include "engine/model/view_differences.h"
+#include "engine/passwords/password_source.h"
 #include "normalise/run_options.h"
 
 namespace cli {
@@ -26,6 +27,8 @@ struct WorkbookResult {
     // What the save changed or, for a check, would change; unknown when a
     // server other than the built-in engine did the work.
     std::optional<std::vector<engine::model::ViewDifference>> changes;
+    bool notOpened = false;  // left for want of its password to open (NotSaved or CannotOpen)
+    bool stopped = false;    // the person stopped the run at its password prompt (NotStarted)
 };
 
 // With `check`, the built-in engine applies the options in memory and
@@ -33,8 +36,11 @@ struct WorkbookResult {
 // normalised and saved by the built-in engine, or, when `servers` is given,
 // by whatever serves "Excel.Application" there: Saved, NotSaved (a refused
 // save, as the batch run lists it) or Failed (endsRun when the server could
-// not be started). Never raises.
+// not be started). The built-in engine takes a password to open from
+// `passwords` (may be null); a stop at its prompt gives NotStarted with
+// `stopped`. Never raises.
 WorkbookResult ProcessWorkbook(const std::string& path, const normalise::RunOptions& options, bool check,
-                               const automation::Registry* servers);
+                               const automation::Registry* servers,
+                               const engine::passwords::PasswordSourcePtr& passwords = {});
 
 }  // namespace cli

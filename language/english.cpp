@@ -57,6 +57,26 @@ constexpr Entry kEntries[] = {
     {"パスワードの入力で中止されました", "Stopped at the password prompt"},
     {"パスワードが違います", "Wrong password"},
     {"パスワードが必要です（パスワードで保護されたブックです）", "Password needed (the workbook has a password to open)"},
+    // Where tidybook-batch gets passwords to open.
+    {"%1。パスワードは --password-file か --ask-password で渡せます",
+     "%1. A password can be given with --password-file or --ask-password", "1"},
+    {"パスワードファイルの %1 行目が UTF-8 ではありません", "Line %1 of the password file is not UTF-8"},
+    {"パスワードファイルの %1 行目のパスワードが長すぎます (255 文字まで)",
+     "The password on line %1 of the password file is too long (at most 255 characters)"},
+    {"パスワードファイル '%1' を開けません", "Cannot open the password file '%1'"},
+    {"パスワードファイル '%1' を読み取れません", "Cannot read the password file '%1'"},
+    {"標準入力からパスワードを読み取れません", "Cannot read the passwords from standard input"},
+    {"--password-file にはファイル名か - を指定してください", "--password-file needs a file name or -"},
+    {"--password-file - と --files-from - は同時に指定できません (標準入力は1つです)",
+     "--password-file - and --files-from - cannot be given together (there is one standard input)"},
+    {"--ask-password は標準入力が端末のときだけ使えます (パスワードは --password-file で渡せます)",
+     "--ask-password works only when standard input is a terminal (passwords can be given with --password-file)"},
+    {"パスワードを尋ねる端末を開けません", "There is no terminal to ask for the password"},
+    {"ブック「%1」を開くパスワード (Enter だけで飛ばし、%2 で中止します): ",
+     "Password to open the workbook \"%1\" (Enter alone skips it, %2 stops the run): "},
+    {"パスワードが違います。", "Wrong password."},
+    {"255 文字までの UTF-8 のパスワードを入力してください。", "Enter a password of at most 255 characters."},
+    {"確認しなかったブック: %1 件", "Workbooks not checked: %1"},
     {"暗号ライブラリを初期化できません", "The cryptographic library cannot be initialised"},
     {"暗号処理に失敗しました（%1）", "A cryptographic operation failed (%1)", "1"},
     {"暗号処理に失敗しました（ハッシュ）", "A cryptographic operation failed (hash)"},
@@ -500,7 +520,19 @@ constexpr Entry kEntries[] = {
      "                               結果は一覧の順に表示します\n"
      "  --json                       ブックごとに JSON を1行ずつ標準出力に書きます\n"
      "                               (path, outcome, error, changed, changes, messages)\n"
+     "  --password-file ファイル|-   パスワードで保護されたブックを開くパスワードを\n"
+     "                               ファイル (- は標準入力) から1行に1つ (UTF-8) 読み、\n"
+     "                               書かれた順に試します\n"
+     "  --ask-password               どのパスワードでも開けないブックごとに、端末で\n"
+     "                               パスワードを尋ねます (入力は表示されません。Enter\n"
+     "                               だけで飛ばし、Ctrl+D (Windows では Ctrl+Z と Enter)\n"
+     "                               で中止します)。標準入力が端末のときだけ使えます\n"
      "  --help                       この説明を表示します\n"
+     "\n"
+     "パスワードで保護されたブックは、開けるパスワードがなければ保存せずに残し、\n"
+     "理由 (パスワードが必要です / パスワードが違います) を表示します。\n"
+     "--check も同じようにパスワードで開きます。パスワードはコマンドラインの引数では\n"
+     "受け付けず、出力にも JSON にも出しません。\n"
      "\n"
      "ブックごとに結果を1行表示します。標準エラーが端末のときは進み具合も表示します。\n"
      "終了コード: 0 すべて保存しました (--check: すべて指定の状態です)、\n"
@@ -546,7 +578,18 @@ constexpr Entry kEntries[] = {
      "                               Results are shown in list order\n"
      "  --json                       one line of JSON per workbook on standard output\n"
      "                               (path, outcome, error, changed, changes, messages)\n"
+     "  --password-file FILE|-       passwords to open protected workbooks, read from FILE\n"
+     "                               (-: standard input), one per line (UTF-8), tried in\n"
+     "                               the order given\n"
+     "  --ask-password               asks on the terminal, without echo, for each protected\n"
+     "                               workbook no known password opens (Enter alone skips\n"
+     "                               it, Ctrl+D stops the run; on Windows Ctrl+Z and Enter).\n"
+     "                               Only when standard input is a terminal\n"
      "  --help                       shows this help\n"
+     "\n"
+     "A workbook with a password to open that no password opens is left unsaved with its\n"
+     "reason (password needed / wrong password). Passwords are never taken as arguments\n"
+     "and never shown in any output or JSON. --check opens such workbooks the same way.\n"
      "\n"
      "One line of result per workbook. Progress goes to standard error when it is a terminal.\n"
      "Exit codes: 0 all saved (--check: all in the requested state),\n"

@@ -33,6 +33,10 @@ void Batch_Exe(const WorkbookList& FileListBoxExe, const RunOptions& options, co
         SaveStep save;
         try {
             save = Excel_Exe(Exe_Index, FileListBoxExe, options, services);
+        } catch (const RunStopped&) {
+            // Stopped at this workbook's password prompt: as a stop before it.
+            cancelled = true;
+            break;
         } catch (const WorkbookFailure& e) {
             // This workbook only: the next one is started as usual.
             save.failure = e.what();

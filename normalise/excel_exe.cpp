@@ -66,6 +66,7 @@ SaveStep Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunO
     // Where the guarded part is, for a failure's message.
     WorkbookStep step = WorkbookStep::Open;
     int walked = 0;
+    std::exception_ptr stopped;  // at the password prompt
 
     try {
         Excel.Put("Visible", true);
@@ -136,6 +137,17 @@ SaveStep Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunO
             save.refusal = e.what();
             if (save.refusal.empty()) save.refusal = "保存が拒否されました（理由は示されませんでした）";
         }
+    } catch (const automation::Error& e) {
+        // The server's answers at a password to open: the workbook is left
+        // (its reason already names it), or the whole run ends there.
+        if (step == WorkbookStep::Open && e.code() == automation::ErrorCode::PasswordRefused) {
+            save.notOpened = true;
+            save.refusal = e.what();
+        } else if (step == WorkbookStep::Open && e.code() == automation::ErrorCode::Cancelled) {
+            stopped = std::make_exception_ptr(RunStopped(e.what()));
+        } else {
+            failure = std::current_exception();
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -152,6 +164,7 @@ SaveStep Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunO
     }
     Excel.Release();
 
+    if (stopped) std::rethrow_exception(stopped);
     if (failure) throw WorkbookFailure(WorkbookFailureText(name, step, walked, failure));
     return save;
 }

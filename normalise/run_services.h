@@ -17,6 +17,9 @@ struct SaveStep {
     bool saved = false;
     std::string refusal;
     std::string failure;
+    // The workbook was not opened: its password to open was not given or
+    // is wrong (the refusal says which, naming the workbook). The run goes on.
+    bool notOpened = false;
 };
 
 struct RunServices {

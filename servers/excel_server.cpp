@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* kProgId = "Excel.Application";
 
-automation::DispatchPtr CreateBuiltInEngine() { return std::make_shared<engine::server::ApplicationObject>(); }
+automation::DispatchPtr CreateBuiltInEngine(const engine::passwords::PasswordSourcePtr& passwords) {
+    return std::make_shared<engine::server::ApplicationObject>(engine::server::SaveHook{}, passwords);
+}
 
 }  // namespace
 
@@ -30,15 +32,15 @@ std::string ExcelServerName(ExcelServerKind kind) {
     return {};
 }
 
-automation::DispatchPtr CreateExcelApplication() {
+automation::DispatchPtr CreateExcelApplication(const engine::passwords::PasswordSourcePtr& passwords) {
 #ifdef _WIN32
     if (CurrentExcelServer() == ExcelServerKind::Excel) return automation::com::CreateObject(kProgId);
 #endif
-    return CreateBuiltInEngine();
+    return CreateBuiltInEngine(passwords);
 }
 
-void RegisterExcelApplication(automation::Registry& registry) {
-    registry.Register(kProgId, CreateExcelApplication);
+void RegisterExcelApplication(automation::Registry& registry, engine::passwords::PasswordSourcePtr passwords) {
+    registry.Register(kProgId, [passwords] { return CreateExcelApplication(passwords); });
 }
 
 }  // namespace servers

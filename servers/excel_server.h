@@ -5,6 +5,7 @@
 #include <string>
 
 #include "automation/registry.h"
+#include "engine/passwords/password_source.h"
 
 namespace servers {
 
@@ -17,10 +18,12 @@ ExcelServerKind CurrentExcelServer();
 std::string ExcelServerName(ExcelServerKind kind);
 
 // A new instance of the server CurrentExcelServer() names at this moment.
-// Raises automation::Error when it cannot be started.
-automation::DispatchPtr CreateExcelApplication();
+// The built-in engine asks `passwords` for the password of a workbook with a
+// password to open (null: only Excel's default password opens); Excel asks
+// the user itself. Raises automation::Error when it cannot be started.
+automation::DispatchPtr CreateExcelApplication(const engine::passwords::PasswordSourcePtr& passwords = {});
 
-// Registers CreateExcelApplication as "Excel.Application".
-void RegisterExcelApplication(automation::Registry& registry);
+// Registers CreateExcelApplication(passwords) as "Excel.Application".
+void RegisterExcelApplication(automation::Registry& registry, engine::passwords::PasswordSourcePtr passwords = {});
 
 }  // namespace servers

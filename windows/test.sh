@@ -27,10 +27,12 @@ unset LC_ALL
 # prefix's server at the end whatever happens.
 export WINEPREFIX=$build/wineprefix
 WINEDIR=$(dirname "$(dpkg -L wine64 | grep -E '/lib/wine/wine64$' | head -n 1)")
-stop_wine() { WINEPREFIX=$WINEPREFIX "$WINEDIR/wineserver" -k >/dev/null 2>&1 || true; }
+# The server's folder beside the prefix, as wine-run.sh has it.
+wine_tmp=$WINEPREFIX.tmp
+stop_wine() { TMPDIR=$wine_tmp "$WINEDIR/wineserver" -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
-mkdir -p "$WINEPREFIX"
-"$WINEDIR/wineserver" -p </dev/null >"$build/wineserver.log" 2>&1
+mkdir -p "$WINEPREFIX" && mkdir -p -m 700 "$wine_tmp"
+TMPDIR=$wine_tmp "$WINEDIR/wineserver" -p </dev/null >"$build/wineserver.log" 2>&1
 "$here/wine-run.sh" wineboot -u </dev/null >"$build/wineboot.log" 2>&1
 cd "$build"
 # The native end-to-end scripts start the program themselves: run below.

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using version::TVerResourceKey;
@@ -210,6 +211,11 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    // Qt's per-user runtime folder inside one of the test's own, not one it
+    // would make in the temporary folder and leave there.
+    QTemporaryDir runtime;
+    if (!runtime.isValid()) return 2;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     ReportingApplication app(argc, argv);
     AboutBoxTest test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -42,14 +43,15 @@ const std::map<int, const char*> QuotedLines{
         {22, ""},
         {23, "３．その他"},
         {24, "    フォルダはファイルマネージャーのメニュー（「Tidybook で整える」、「送る」など）、アイコンへのドロップ、「tidybook フォルダ」でも指定できます（実行ボタンを押すまでは処理しません）。"},
-        {25, "    寄付（アマゾン、楽天等のギフトポイントなど）歓迎します。"},
-        {26, "    "},
-        {34, "－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－"},
-        {35, "   Ver 0.0.0.1 2013/12/08 初期バージョン誕生"},
-        {36, "   Ver 1.0.0.0 2014/01/10 リリースバージョン"},
-        {37, "   Ver 1.1.0.0 2014/06/29 対象フォルダ名を直接入れたときに反映できるように修正"},
-        {38, "                                     TAB順の見直し"},
-        {39, "－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－"},
+        {25, "    パスワードで保護されたブックは実行中にパスワードを尋ねます（スキップ・中止もできます）。入力したパスワードはその実行の次のブックにも使い、終わると忘れます（保存しません）。"},
+        {26, "    寄付（アマゾン、楽天等のギフトポイントなど）歓迎します。"},
+        {27, "    "},
+        {35, "－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－"},
+        {36, "   Ver 0.0.0.1 2013/12/08 初期バージョン誕生"},
+        {37, "   Ver 1.0.0.0 2014/01/10 リリースバージョン"},
+        {38, "   Ver 1.1.0.0 2014/06/29 対象フォルダ名を直接入れたときに反映できるように修正"},
+        {39, "                                     TAB順の見直し"},
+        {40, "－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－－"},
 };
 
 QStringList Lines(const QPlainTextEdit& edit) {
@@ -76,12 +78,12 @@ class HelpWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theThirtyNineLines() {
+    void theFortyLines() {
         QWidget owner;
         TfrmHelp help(&owner, [] { return 0; });
         const auto* edit = help.findChild<QPlainTextEdit*>("RichEditHelp");
         const QStringList lines = Lines(*edit);
-        QCOMPARE(lines.size(), 39);
+        QCOMPARE(lines.size(), 40);
         for (const auto& [number, text] : QuotedLines) {
             const QString expected = QString::fromUtf8(text);
             QVERIFY2(lines[number - 1] == expected, qPrintable(QString("line %1: [%2]").arg(number).arg(lines[number - 1])));
@@ -89,21 +91,21 @@ private slots:
         // The characters that are easy to lose, spelt out by code point.
         const QString rule(39, QChar(0xFF0D));
         QCOMPARE(lines[1], rule);
-        QCOMPARE(lines[33], rule);
-        QCOMPARE(lines[38], rule);
+        QCOMPARE(lines[34], rule);
+        QCOMPARE(lines[39], rule);
         QCOMPARE(lines[3].left(3), QString("  ") + QChar(0x3000));
         QVERIFY(lines[13].endsWith("。    "));
         QVERIFY(lines[20].endsWith(QString::fromUtf8("）  ")));
-        QCOMPARE(lines[25], QString("    "));
-        QCOMPARE(lines[37].indexOf('T'), 37);
+        QCOMPARE(lines[26], QString("    "));
+        QCOMPARE(lines[38].indexOf('T'), 37);
         // Lines of our own wording: the program and its author; the terms of use.
         QVERIFY(lines[0].startsWith("Tidybook"));
         QVERIFY(lines[0].contains(QString::fromUtf8("作者")));
-        QVERIFY(lines[26].startsWith(QString::fromUtf8("４．")));
+        QVERIFY(lines[27].startsWith(QString::fromUtf8("４．")));
         for (int i = 0; i < 6; ++i) {
             const QString number = QString("    ") + QChar(0xFF11 + i) + QChar(0xFF0E);
-            QVERIFY2(lines[27 + i].startsWith(number) && lines[27 + i].size() > 6, qPrintable(lines[27 + i]));
-            QVERIFY(lines[27 + i][6] != ' ');
+            QVERIFY2(lines[28 + i].startsWith(number) && lines[28 + i].size() > 6, qPrintable(lines[28 + i]));
+            QVERIFY(lines[28 + i][6] != ' ');
         }
     }
 
@@ -295,6 +297,11 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    // Qt's per-user runtime folder inside one of the test's own, not one it
+    // would make in the temporary folder and leave there.
+    QTemporaryDir runtime;
+    if (!runtime.isValid()) return 2;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     ReportingApplication app(argc, argv);
     HelpWindowTest test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -13,21 +13,20 @@ cp "$1" "$work/bin/"
 host="$work/bin/$(basename "$1")"
 maintitle=$2
 shot=${3:-}
+xvfb_pid=""
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}" $xvfb_pid; do kill "$p" 2>/dev/null || true; done
   # Wait until the display server is gone: one still ending removes the
   # socket of a test that has just been given the same display number.
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work" QT_QPA_PLATFORM=xcb
+. "$(dirname "$0")/../../app/tests/x_display.sh"
+fail() { echo "FAIL: $*" >&2; display_report; exit 1; }
+start_display
+export QT_QPA_PLATFORM=xcb
 
 failures=0
 check() {  # check WHAT EXPECTED ACTUAL

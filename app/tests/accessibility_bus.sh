@@ -3,7 +3,8 @@
 # sees the test's windows and the test sees no other program.
 # Needs $work and a fail function; sets DBUS_SESSION_BUS_ADDRESS.
 start_accessibility_bus() {
-  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/session-bus" >"$work/dbus.log" 2>&1 &
+  # Its socket in the work folder, removed with it whatever becomes of the bus.
+  dbus-daemon --session --address="unix:dir=$work" --nofork --nopidfile --print-address=3 3>"$work/session-bus" >"$work/dbus.log" 2>&1 &
   session_bus_pid=$!
   for _ in $(seq 100); do [ -s "$work/session-bus" ] && break; sleep 0.05; done
   [ -s "$work/session-bus" ] || fail "no session bus: $(cat "$work/dbus.log")"

@@ -25,6 +25,7 @@
 #include "app/application.h"
 #include "app/frmmain.h"
 #include "app/hint_label.h"
+#include "app/password_dialog.h"
 #include "app/run_progress.h"
 #include "language/language.h"
 #include "test_support.h"
@@ -44,13 +45,17 @@ struct Windows {
     std::unique_ptr<TfrmHelp> help;
     std::unique_ptr<TAboutBox> about;
     std::unique_ptr<app::RunProgress> progress;
+    std::unique_ptr<app::TPasswordDialog> password;
     Windows() {
         fixture.window->FormCreate(fixture.window.get());
         help = std::make_unique<TfrmHelp>(nullptr, [] { return 0; });
         about = std::make_unique<TAboutBox>(nullptr, [](version::TVerResourceKey) { return std::string("Tidybook"); });
         progress = std::make_unique<app::RunProgress>(fixture.window.get(), "tidybook", std::chrono::milliseconds(0));
+        password = std::make_unique<app::TPasswordDialog>(nullptr, "tidybook", "/data/a.xlsx", true);
     }
-    QList<QWidget*> All() const { return {fixture.window.get(), help.get(), about.get(), &progress->Dialog()}; }
+    QList<QWidget*> All() const {
+        return {fixture.window.get(), help.get(), about.get(), &progress->Dialog(), password.get()};
+    }
 };
 
 // Every widget of a window that assistive technology sees, the window included.
@@ -94,7 +99,7 @@ private slots:
 };
 
 void AccessibilityTest::controls_data() {
-    QTest::addColumn<int>("window");  // main, help, about, progress
+    QTest::addColumn<int>("window");  // main, help, about, progress, password
     QTest::addColumn<QString>("object");
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
@@ -146,6 +151,12 @@ void AccessibilityTest::controls_data() {
     row(3, "", R::Dialog, "進行状況", "Progress");
     row(3, "QProgressBar", R::ProgressBar, "保存したブック", "Workbooks saved");
     row(3, "QPushButton", R::Button, "中止", "Stop");
+    row(4, "PasswordDialog", R::Dialog, "パスワード", "Password");
+    row(4, "EditPassword", R::EditableText, "パスワード", "Password",
+        "ブック「a.xlsx」にはパスワードが設定されています。\n開くためのパスワードを入力してください。",
+        "The workbook \"a.xlsx\" has a password to open.\nEnter its password.");
+    row(4, "BtnSkip", R::Button, "スキップ", "Skip");
+    row(4, "BtnStop", R::Button, "中止", "Stop");
 }
 
 void AccessibilityTest::controls() {

@@ -37,5 +37,9 @@ int main(int argc, char** argv) {
         RunProgressTest test;
         failures += QTest::qExec(&test, argc, argv);
     }
+    {
+        PasswordDialogTest test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
     return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

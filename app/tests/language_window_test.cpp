@@ -23,6 +23,7 @@
 #include "about/help_window.h"
 #include "app/application.h"
 #include "app/frmmain.h"
+#include "app/password_dialog.h"
 #include "app/run_progress.h"
 #include "test_support.h"
 
@@ -74,6 +75,7 @@ private slots:
     void mainWindow();
     void helpWindowAndAboutBox();
     void progressDialog();
+    void passwordDialog();
     void messagesOfTheWindow();
 };
 
@@ -133,10 +135,10 @@ void LanguageWindowTest::helpWindowAndAboutBox() {
     auto* help = new TfrmHelp(&owner, [] { return 0; });
     const QStringList helpTexts = Texts(help);
     VerifyEnglish(helpTexts, 2);
-    // The guide keeps its 39 lines, each translated.
+    // The guide keeps its 40 lines, each translated.
     const QString guide = help->findChild<QTextEdit*>() ? help->findChild<QTextEdit*>()->toPlainText()
                                                          : help->findChild<QPlainTextEdit*>()->toPlainText();
-    QCOMPARE(guide.split('\n').size(), 39);
+    QCOMPARE(guide.split('\n').size(), 40);
     QVERIFY(guide.startsWith("Tidybook  A tool that re-saves"));
 
     auto* about = new TAboutBox(&owner, [](version::TVerResourceKey key) -> std::string {
@@ -158,6 +160,21 @@ void LanguageWindowTest::progressDialog() {
     QCOMPARE(dialog.labelText(), QStringLiteral("1 / 2\n売上.xlsx"));  // the name as it is
     progress.RequestCancel();
     QCOMPARE(dialog.labelText(), QStringLiteral("Stopping…\nThe run stops when the workbook in hand is finished."));
+}
+
+void LanguageWindowTest::passwordDialog() {
+    QWidget window;
+    app::TPasswordDialog dialog(&window, "tidybook", "/tmp/給与.xlsx", true);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Password - tidybook"));
+    const QStringList texts = Texts(&dialog);
+    QVERIFY(texts.contains("lblBook: The workbook \"給与.xlsx\" has a password to open.\nEnter its password."));
+    QVERIFY(texts.contains("BtnSkip: Skip"));
+    QVERIFY(texts.contains("BtnStop: Stop"));
+    QVERIFY(texts.contains("lblWrong: Wrong password."));
+    // Everything but the workbook's own name.
+    QStringList others = texts;
+    others.removeAll("lblBook: The workbook \"給与.xlsx\" has a password to open.\nEnter its password.");
+    VerifyEnglish(others, 5);
 }
 
 void LanguageWindowTest::messagesOfTheWindow() {

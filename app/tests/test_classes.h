@@ -78,3 +78,13 @@ private slots:
     void stopDuringAWindowRun_data();
     void stopDuringAWindowRun();
 };
+
+class PasswordDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dialogAsDesigned();
+    void typedPasswordIsRememberedForTheRun();
+    void skipLeavesTheWorkbookWithItsReason();
+    void stopEndsTheRunBeforeTheWorkbook();
+    void theProgressDialogWaitsBehindIt();
+};

@@ -3,15 +3,21 @@
 # focus given to a window, the program's windows, and a test's usual clean-up
 # and failure report.
 # Needs $work and a fail function; sets xvfb_pid and DISPLAY.
-start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+start_display() {  # [WIDTHxHEIGHT], 1280x1024 unless given
+  # The number comes through a pipe: the read returns once Xvfb has written it,
+  # which it does when it accepts connections, or at once when Xvfb ends.
+  # -noreset: by default the server starts afresh whenever its last client
+  # leaves, and drops every connection still being set up at that moment; a
+  # program starting while an xdotool call ends then dies with "could not
+  # connect to display", and a keymap set with xmodmap is lost.
+  mkfifo "$work/display"
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-  # Reported is not yet always accepting connections on a loaded machine.
-  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-  xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb does not accept connections on $DISPLAY"
+  local number=""
+  read -r -t 60 number <"$work/display" || true
+  [ -n "$number" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$number"
+  xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb does not accept connections on $DISPLAY: $(cat "$work/xvfb.log")"
   unset QT_QPA_PLATFORM
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
   mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -21,7 +27,7 @@ start_display() {
 display_report() {
   [ -n "${xvfb_pid:-}" ] || return 0
   if kill -0 "$xvfb_pid" 2>/dev/null; then
-    xdotool getdisplaygeometry >/dev/null 2>&1 || echo "  display: Xvfb runs but $DISPLAY does not accept connections" >&2
+    xdotool getdisplaygeometry >/dev/null 2>&1 || echo "  display: Xvfb runs but ${DISPLAY:-its display} does not accept connections" >&2
   else
     echo "  display: Xvfb has ended" >&2
   fi

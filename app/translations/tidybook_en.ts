@@ -37,6 +37,29 @@
     </message>
 </context>
 <context>
+    <name>TPasswordDialog</name>
+    <message>
+        <source>パスワードが違います。</source>
+        <translation>Wrong password.</translation>
+    </message>
+    <message>
+        <source>パスワード(&amp;P):</source>
+        <translation>&amp;Password:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>スキップ</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
     <name>TfrmHelp</name>
     <message>
         <source>frmHelp</source>
@@ -290,6 +313,10 @@ press the &quot;Refresh file list&quot; button</translation>
         <source>  &#x3000;EXCELファイルを開いたときに保存状態がバラバラで綺麗に揃えたいという衝動に</source>
         <translation>    I wrote it because Excel files opened in every possible state, and I wanted</translation>
     </message>
+    <message>
+        <source>    パスワードで保護されたブックは実行中にパスワードを尋ねます（スキップ・中止もできます）。入力したパスワードはその実行の次のブックにも使い、終わると忘れます（保存しません）。</source>
+        <translation>    A workbook with a password to open makes the run ask for its password (Skip and Stop are there too). A password typed is used on the run&apos;s next workbooks too and forgotten when the run ends (it is never stored).</translation>
+    </message>
 </context>
 <context>
     <name>app::Companion</name>
@@ -343,6 +370,23 @@ The run stops when the workbook in hand is finished.</translation>
     <message>
         <source>不明なエラーが発生しました</source>
         <translation>An unknown error occurred</translation>
+    </message>
+</context>
+<context>
+    <name>app::TPasswordDialog</name>
+    <message>
+        <source>ブック「%1」にはパスワードが設定されています。
+開くためのパスワードを入力してください。</source>
+        <translation>The workbook &quot;%1&quot; has a password to open.
+Enter its password.</translation>
+    </message>
+    <message>
+        <source>パスワード - %1</source>
+        <translation>Password - %1</translation>
+    </message>
+    <message>
+        <source>パスワード</source>
+        <translation>Password</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,8 @@ ErrorCode ErrorCodeFor(long hr) {
         case DISP_E_PARAMNOTOPTIONAL: return ErrorCode::BadArgumentCount;
         case CO_E_CLASSSTRING:
         case REGDB_E_CLASSNOTREG: return ErrorCode::ClassNotRegistered;
+        case kPasswordRefusedScode: return ErrorCode::PasswordRefused;
+        case kCancelledScode: return ErrorCode::Cancelled;
         default: return ErrorCode::Failed;
     }
 }

@@ -20,6 +20,13 @@ using SystemTextLookup = std::function<std::optional<std::string>(long hr)>;
 
 ErrorCode ErrorCodeFor(long hr);
 
+// The result our servers give for ErrorCode::PasswordRefused: a code of
+// their own interface (FACILITY_ITF), which no system component raises.
+inline constexpr long kPasswordRefusedScode = static_cast<long>(0x80040201L);
+// ErrorCode::Cancelled: the system's "the operation was cancelled by the
+// user" (HRESULT_FROM_WIN32(ERROR_CANCELLED)).
+inline constexpr long kCancelledScode = static_cast<long>(0x800704C7L);
+
 // `name` is the member called or the identifier created: the texts for an
 // unknown name or an unregistered class name it.
 Error ErrorFromHResult(long hr, std::string_view name, std::string_view description = {},

@@ -62,7 +62,7 @@ TEST(ParseArguments, HelpNeedsNoFolder) {
     for (const char* option : {"--sheet first|unchanged", "--cell a1|unchanged",
                                "--view normal|pagebreak|pagelayout|unchanged", "--zoom 100|unchanged|N",
                                "--excel-server", "--help", "--check", "--recursive", "--files-from", "-0",
-                               "--jobs N", "--json"})
+                               "--jobs N", "--json", "--password-file", "--ask-password"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -75,6 +75,27 @@ TEST(ParseArguments, ExcelServerNeedsNoFolder) {
     // Still a usage error: a bad value, or a value given to the option.
     EXPECT_THROW(ParseArguments({"--excel-server", "--zoom", "9"}), UsageError);
     EXPECT_THROW(ParseArguments({"--excel-server=yes"}), UsageError);
+}
+
+// Where passwords come from: a file or the terminal, never the command line.
+TEST(ParseArguments, Passwords) {
+    const Arguments a = ParseArguments({"--password-file", "p.txt", "--ask-password", "d"});
+    EXPECT_EQ(a.passwordFile, "p.txt");
+    EXPECT_TRUE(a.askPassword);
+    EXPECT_TRUE(a.PlainRun());  // the window's run over a folder, with passwords
+    EXPECT_EQ(ParseArguments({"--password-file=-", "d"}).passwordFile, "-");
+    EXPECT_FALSE(ParseArguments({"d"}).askPassword);
+    for (const std::string& secret : {"--password=hunter2", "--password-file-x=hunter2", "--pass=hunter2"}) {
+        try {
+            ParseArguments({secret, "d"});
+            ADD_FAILURE() << secret << " accepted";
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), "不明なオプションです: '" + secret.substr(0, secret.find('=')) + "'");
+        }
+    }
+    EXPECT_THROW(ParseArguments({"--password", "hunter2", "d"}), UsageError);
+    EXPECT_THROW(ParseArguments({"--password-file=", "d"}), UsageError);
+    EXPECT_THROW(ParseArguments({"--password-file", "-", "--files-from", "-"}), UsageError);
 }
 
 TEST(ParseArguments, RunsForScripts) {

@@ -12,8 +12,10 @@ using automation::CallKind;
 using automation::DispatchPtr;
 using automation::Variant;
 
-ApplicationObject::ApplicationObject(SaveHook saveHook) : excel_(std::make_shared<ExcelState>()) {
+ApplicationObject::ApplicationObject(SaveHook saveHook, passwords::PasswordSourcePtr passwords)
+    : excel_(std::make_shared<ExcelState>()) {
     excel_->saveHook = std::move(saveHook);
+    excel_->passwords = std::move(passwords);
 }
 
 Variant ApplicationObject::Invoke(std::string_view member, CallKind kind, std::span<const Variant> args) {

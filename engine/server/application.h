@@ -10,7 +10,7 @@ namespace engine::server {
 
 class ApplicationObject : public automation::Dispatch {
 public:
-    explicit ApplicationObject(SaveHook saveHook = {});
+    explicit ApplicationObject(SaveHook saveHook = {}, passwords::PasswordSourcePtr passwords = {});
     automation::Variant Invoke(std::string_view member, automation::CallKind kind,
                                std::span<const automation::Variant> args) override;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/document/document.h"
+#include "engine/passwords/password_source.h"
 
 namespace engine::server {
 
@@ -31,6 +32,9 @@ struct SaveHook {
 struct ExcelState {
     bool visible = false;
     SaveHook saveHook;
+    // Where a workbook's password to open comes from; null: nobody to ask,
+    // only Excel's default password opens.
+    passwords::PasswordSourcePtr passwords;
     std::vector<std::shared_ptr<OpenWorkbook>> workbooks;  // in opening order; the last is active
 
     std::shared_ptr<OpenWorkbook> Active() const;  // null when none is open

@@ -4,9 +4,11 @@
 
 namespace engine {
 
-void RegisterBuiltInExcel(automation::Registry& registry, server::SaveHook saveHook) {
-    registry.Register("Excel.Application",
-                      [saveHook] { return std::make_shared<server::ApplicationObject>(saveHook); });
+void RegisterBuiltInExcel(automation::Registry& registry, server::SaveHook saveHook,
+                          passwords::PasswordSourcePtr passwords) {
+    registry.Register("Excel.Application", [saveHook, passwords] {
+        return std::make_shared<server::ApplicationObject>(saveHook, passwords);
+    });
 }
 
 }  // namespace engine

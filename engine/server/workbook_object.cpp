@@ -2,6 +2,7 @@
 
 #include "engine/model/excel_window.h"
 #include "engine/open/open_workbook.h"
+#include "engine/passwords/find_password.h"
 #include "engine/server/members.h"
 #include "engine/server/sheet_object.h"
 #include "platform/error.h"
@@ -116,10 +117,18 @@ WorkbooksObject::WorkbooksObject(std::shared_ptr<ExcelState> excel) : excel_(std
 
 Variant WorkbooksObject::Invoke(std::string_view member, CallKind kind, std::span<const Variant> args) {
     if (Is(member, "Open") && kind != CallKind::Put) {
-        ExpectArgs(args, 1);  // the options of Excel's Open (read-only, passwords...) are not served
+        // The options of Excel's Open (read-only, passwords...) are not served:
+        // a password comes from the run's source, never from the caller.
+        ExpectArgs(args, 1);
         auto workbook = std::make_shared<OpenWorkbook>();
         try {
-            workbook->document = open::OpenWorkbook(platform::PathFromUtf8(args[0].ToString()));
+            workbook->document = open::OpenWorkbook(platform::PathFromUtf8(args[0].ToString()), excel_->passwords.get());
+        } catch (const passwords::Stopped& e) {
+            throw automation::Error(automation::ErrorCode::Cancelled, e.what());
+        } catch (const passwords::PasswordNeeded& e) {
+            throw automation::Error(automation::ErrorCode::PasswordRefused, e.what());
+        } catch (const passwords::WrongPassword& e) {
+            throw automation::Error(automation::ErrorCode::PasswordRefused, e.what());
         } catch (const ::platform::Error& e) {
             throw Failed(e.what());
         }

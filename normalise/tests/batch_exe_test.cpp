@@ -6,6 +6,7 @@
 #include "normalise/messages.h"
 #include "normalise/workbook_failure.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "scripted_excel.h"
 
 namespace normalise::testing {
@@ -131,6 +132,53 @@ TEST_F(BatchExeTest, RefusedSavesAreListedInTheCompletionMessage) {
                            InFolder("c.xlsx") + " unsaved: Excel refused: book.Saved put true"}));
     EXPECT_EQ(dialogs.messages, Lines{"完了しました\n\n保存できなかったブック:\na.xlsx\n  Excel refused: book.Save call\n"
                                       "c.xlsx\n  Excel refused: book.Saved put true"});
+}
+
+// The built-in engine's answers at a password to open: a workbook refused
+// for want of its password is listed with its reason and the run goes on; a
+// stop at its prompt ends the run before it, as a stop between workbooks does.
+TEST_F(BatchExeTest, PasswordAnswersAtOpen) {
+    const std::string openB = "workbooks.Open call \"" + InFolder("b.xlsx") + "\"";
+    const struct {
+        const char* name;
+        automation::ErrorCode code;
+        const char* reason;
+        Lines opened;
+        Lines done;
+        std::string message;
+    } cases[] = {
+        {"password needed", automation::ErrorCode::PasswordRefused, "ブック「b.xlsx」を開けません: パスワードが必要です",
+         {InFolder("a.xlsx"), InFolder("c.xlsx")},
+         {"a.xlsx saved", "b.xlsx not opened: ブック「b.xlsx」を開けません: パスワードが必要です", "c.xlsx saved"},
+         "完了しました\n\n保存できなかったブック:\nb.xlsx\n  ブック「b.xlsx」を開けません: パスワードが必要です"},
+        {"wrong password", automation::ErrorCode::PasswordRefused, "ブック「b.xlsx」を開けません: パスワードが違います",
+         {InFolder("a.xlsx"), InFolder("c.xlsx")},
+         {"a.xlsx saved", "b.xlsx not opened: ブック「b.xlsx」を開けません: パスワードが違います", "c.xlsx saved"},
+         "完了しました\n\n保存できなかったブック:\nb.xlsx\n  ブック「b.xlsx」を開けません: パスワードが違います"},
+        {"stopped at the prompt", automation::ErrorCode::Cancelled, "stopped", {InFolder("a.xlsx")}, {"a.xlsx saved"},
+         "中止しました\n\n3 件のブックのうち 1 件を保存しました。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedExcel fresh;
+        automation::Registry servers;
+        fresh.RegisterIn(servers);
+        fresh.FailOn(openB, {.code = c.code, .message = c.reason});
+        RecordingDialogs shown;
+        Lines done;
+        Batch_Exe(three, RunOptions{}, RunServices{servers, shown, [&](const std::string& path, const SaveStep& save) {
+                                                       done.push_back(platform::ExtractFileName(path) +
+                                                                      (save.saved       ? " saved"
+                                                                       : save.notOpened ? " not opened: " + save.refusal
+                                                                                        : " unsaved"));
+                                                   }});
+        EXPECT_EQ(fresh.opened, c.opened);
+        EXPECT_EQ(done, c.done);
+        EXPECT_EQ(shown.messages, Lines{c.message});
+        EXPECT_TRUE(shown.errors.empty());
+        EXPECT_EQ(std::count(fresh.log.begin(), fresh.log.end(), "app.Quit call"), fresh.instancesStarted);
+        EXPECT_EQ(fresh.liveObjects, 0);
+    }
 }
 
 // However many saves were refused, the message names the first ten and

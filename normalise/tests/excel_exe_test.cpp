@@ -174,6 +174,16 @@ TEST_F(ExcelExeTest, FailureTable) {
     }
 }
 
+// Stopped at the password prompt: after the clean-up, the run learns it
+// apart from every failure.
+TEST_F(ExcelExeTest, AStopAtThePasswordPromptRaisesRunStoppedAfterTheCleanUp) {
+    excel.FailOn("workbooks.Open call " + kPath, {.code = automation::ErrorCode::Cancelled, .message = "stopped"});
+    EXPECT_THROW(Run(RunOptions{}), RunStopped);
+    EXPECT_EQ(excel.log.back(), "app.Quit call");
+    EXPECT_EQ(excel.liveObjects, 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(ExcelExeTest, RefusedPageLayoutIsReportedPerSheetAndTheRunGoesOn) {
     excel.sheets = {{}, {}};
     excel.FailOn("window.View put 3");

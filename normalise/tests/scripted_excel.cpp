@@ -114,6 +114,7 @@ public:
     using Obj::Obj;
     Variant Answer(const std::string& m, CallKind, std::span<const Variant> args) override {
         if (m == "open" && args.size() == 1) {
+            if (excel_.beforeOpen) excel_.beforeOpen(args[0].ToString());
             excel_.opened.push_back(args[0].ToString());
             excel_.isOpen = true;
             excel_.active = excel_.activeOnOpen;
@@ -221,6 +222,10 @@ std::vector<FailureCase> FailureCases(const std::string& quotedPath) {
          {"app.ActiveWorkBook get", "book.Close call", "book.Save call"}, "ブック「a.xlsx」を開けません: %1"},
         {"sheets unreadable", "book.sheets get", {}, true, false, {"book.Close call", "app.Quit call"},
          {"book.WorkSheets get 1", "book.Save call"}, "ブック「a.xlsx」のシートを読み取れません: %1"},
+        // No password, or a wrong one: the workbook is left and the run goes on.
+        {"open refused for its password", "workbooks.Open call " + quotedPath,
+         {.code = automation::ErrorCode::PasswordRefused}, false, false, {"app.Quit call"},
+         {"app.ActiveWorkBook get", "book.Save call"}, ""},
         {"walk call fails", "window.ScrollRow put 1", {.occurrence = 2}, true, false, {"book.Close call", "app.Quit call"},
          {"sheet2.Cells get 1", "sheet1.Activate call", "book.Saved put true", "book.Save call"},
          "ブック「a.xlsx」の 2 番目のワークシートの表示を変更できません: %1"},

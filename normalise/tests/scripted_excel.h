@@ -1,6 +1,7 @@
 #pragma once
 // A scripted stand-in for "Excel.Application" that records every call made
 // on it ("object.Member kind args") and fails the calls a test names.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:
     // The workbook every Open opens.
     std::vector<ScriptedSheet> sheets = {{}, {}};
     int activeOnOpen = 1;  // position among all sheets
+    // Called by each Open with its path before it succeeds; may raise
+    // automation::Error to refuse it (a workbook's password asked for, say).
+    std::function<void(const std::string& path)> beforeOpen;
 
     void FailOn(const std::string& call, ScriptedFailure failure = {});
     // A new application instance ("app"), as registering under

@@ -55,11 +55,19 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
+. "$app_tests/x_display.sh"
 fail() {
   echo "FAIL: $*" >&2
   [ -s "$log" ] && sed 's/^/  program: /' "$log" >&2
+  display_report
   exit 1
 }
+
+# Another test run on this machine installs the same package: one at a time,
+# through a lock on the package database's folder (there on every Debian
+# machine, and no file left behind).
+exec {machine_lock}</var/lib/dpkg
+flock -w 500 "$machine_lock" || fail "another run's package test still holds its lock on /var/lib/dpkg"
 
 # A tidybook installed by someone else is not ours to replace or remove.
 if dpkg-query -W -f='${Status}' tidybook 2>/dev/null | grep -q 'installed'; then
@@ -99,7 +107,9 @@ icons=$(grep -c '^/usr/share/icons/hicolor/[0-9]*x[0-9]*/apps/tidybook.png$' "$w
 [ "$icons" -ge 4 ] || fail "the package holds $icons icon sizes"
 
 # 2. lintian: no errors (warnings and notes are shown, not failed on).
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 \
+# Its temporary files in the work folder: lintian does not always remove them.
+mkdir "$work/lintian-tmp"
+TMPDIR="$work/lintian-tmp" lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 \
   || { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
 echo "lintian: $(grep -c '^E:' "$work/lintian.log" || true) errors, $(grep -c '^W:' "$work/lintian.log" || true) warnings"
 sed 's/^/  /' "$work/lintian.log"
@@ -188,7 +198,6 @@ if [ "$user_id" -eq 0 ]; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   user_id=65534
 fi
-. "$app_tests/x_display.sh"
 start_display
 chmod 755 "$work"
 chown -R "$user_id" "$HOME" "$XDG_RUNTIME_DIR"

@@ -38,7 +38,7 @@ trap cleanup EXIT
 # Wine's processes of an earlier run of this test would hold the old prefix.
 if [ -d "$work/wineprefix" ]; then
   WINEDIR=$(dirname "$(dpkg -L wine64 | grep -E '/lib/wine/wine64$' | head -n 1)")
-  WINEPREFIX=$work/wineprefix "$WINEDIR/wineserver" -k >/dev/null 2>&1 || true
+  WINEPREFIX=$work/wineprefix TMPDIR=$work/wineprefix.tmp "$WINEDIR/wineserver" -k >/dev/null 2>&1 || true
 fi
 rm -rf "$work"
 mkdir -p "$work"
@@ -88,7 +88,9 @@ export LOCPATH=$build/locale LANG=ja_JP.UTF-8
 unset LC_ALL
 export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 WINEDIR=$(dirname "$(dpkg -L wine64 | grep -E '/lib/wine/wine64$' | head -n 1)")
-mkdir -p "$WINEPREFIX"
+# The server's folder beside the prefix, as windows/wine-run.sh has it.
+export TMPDIR=$WINEPREFIX.tmp
+mkdir -p "$WINEPREFIX" && mkdir -p -m 700 "$TMPDIR"
 "$WINEDIR/wineserver" -p </dev/null >"$work/wineserver.log" 2>&1
 "$WINEDIR/wine64" wineboot -u </dev/null >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -5 "$work/wineboot.log")"
 step "Wine prefix ready"

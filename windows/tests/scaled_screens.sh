@@ -25,21 +25,15 @@ finish() {
 }
 trap finish EXIT
 fail() {
-  echo "FAIL ($case): $*" >&2
+  echo "FAIL (${case:-setup}): $*" >&2
   [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+  display_report
   exit 1
 }
 wine() { "$WINEDIR/wine64" "$@" </dev/null >>"$work/wine.log" 2>&1; }
 
-# A display of the laptop's size, numbered by Xvfb as the other display tests' are.
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A display of the laptop's size, started as the other display tests' are.
+start_display 1366x768
 if [ ! -f "$build/locale/ja_JP.UTF-8/LC_CTYPE" ]; then
   mkdir -p "$build/locale"
   localedef -i ja_JP -f UTF-8 "$build/locale/ja_JP.UTF-8" || [ -f "$build/locale/ja_JP.UTF-8/LC_CTYPE" ]
@@ -57,7 +51,9 @@ logfont=$("$python" -c 'import struct; print(struct.pack("<5l8B64s", -18, 0, 0, 
 for case in dpi144 font; do
   # A prefix of its own for each, kept in the build folder as the window test's is.
   export WINEPREFIX=$build/wineprefix-scaled-$case
-  mkdir -p "$WINEPREFIX"
+  # The server's folder beside the prefix, as windows/wine-run.sh has it.
+  export TMPDIR=$WINEPREFIX.tmp
+  mkdir -p "$WINEPREFIX" && mkdir -p -m 700 "$TMPDIR"
   "$WINEDIR/wineserver" -p </dev/null >"$work/wineserver.log" 2>&1
   wine wineboot -u || fail "wineboot"
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d 'Noto Sans CJK JP' /f

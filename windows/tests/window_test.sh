@@ -10,14 +10,17 @@
 #   progress    a long run: the progress dialog, 中止, the workbooks after it untouched;
 #   companions  the about box (the running program's version resource, read by OCR) and
 #               the help window from the menu;
-#   english     TIDYBOOK_LANG=en: the window, a run and its message in English.
+#   english     TIDYBOOK_LANG=en: the window, a run and its message in English;
+#   password    workbooks with a password to open: the dialog, a wrong password asked
+#               again, the right one, the next workbook opened with it unasked; both
+#               saved encrypted and tidy (msoffcrypto-tool and openpyxl).
 # Usage: window_test.sh BUILD_DIR [SCREENSHOT_DIR] [JOURNEY...]   (default: all)
 set -euo pipefail
 build=$(realpath "$1")
 shots=${2:-}
 shift $(( $# < 2 ? $# : 2 ))
 journeys=("$@")
-[ ${#journeys[@]} -gt 0 ] || journeys=(start run settings com progress companions english)
+[ ${#journeys[@]} -gt 0 ] || journeys=(start run settings com progress companions english password)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 work=$(realpath "$work")
@@ -339,6 +342,53 @@ journey_english() {
   [ "$text" = "Done" ] || [[ "$text" == *"Done"* && "$text" != *"完了"* ]] || fail "english: the message reads [$text]"
   tidy_books "$work/books" english
   echo "ok english: the run's message reads Done"
+}
+
+journey_password() {
+  local corpus="$app_tests/../../engine/testdata/corpus" locked="" password="" candidate name secret ask again probe
+  # The first encrypted corpus workbook the engine opens, and its password.
+  for candidate in "calamine-pass_protected.xlsx 123" "poi-password.xls password"; do
+    read -r name secret <<<"$candidate"
+    probe=$(printf '%s\n' "$secret" | "$WINEDIR/wine64" "$work/program/tidybook-batch.exe" --check --json \
+      --password-file - "$(winpath "$corpus/$name")" 2>/dev/null || true)
+    if [[ -n "$probe" && "$probe" != *"パスワードで保護（暗号化）されたブックです"* && "$probe" != *"protected by a password (encrypted)"* ]]; then
+      locked="$corpus/$name" password=$secret
+      break
+    fi
+  done
+  if [ -z "$locked" ]; then
+    echo "skipped password: this engine does not open encrypted workbooks"
+    return 0
+  fi
+  rm -rf "$work/locked" "$work/locked-made"
+  "$python" "$app_tests/make_workbooks.py" "$work/locked-made" "$work/locked.json"
+  mkdir -p "$work/locked"
+  cp "$work/locked-made/A.xlsx" "$work/locked/a.xlsx"
+  cp "$locked" "$work/locked/b 給与.xlsx"
+  cp "$locked" "$work/locked/c 名簿.xlsx"
+  start_main password
+  type_folder "$work/locked"
+  click 691 496
+  ask=$(wait_window 'パスワード - tidybook' 600) || fail "password: no password dialog"
+  sleep 0.5
+  shot "$ask" password-dialog
+  focus "$ask" >/dev/null || true
+  xdotool type --delay 60 "wrong"
+  xdotool key Return
+  gone "$ask" || fail "password: the dialog stayed open after OK"
+  again=$(wait_window 'パスワード - tidybook' 600) || fail "password: not asked again after a wrong password"
+  sleep 0.5
+  focus "$again" >/dev/null || true
+  xdotool type --delay 60 "$password"
+  xdotool key Return
+  run_message "$again"
+  dismiss "$box"
+  close_main
+  [[ "$text" == *"完了しました"* && "$text" != *"保存できなかった"* ]] || fail "password: the message reads [$text]"
+  for b in "b 給与.xlsx" "c 名簿.xlsx"; do
+    "$python" "$app_tests/check_encrypted.py" "$work/locked/$b" "$password" || fail "password: $b not saved encrypted and tidy"
+  done
+  echo "ok password: asked again after a wrong password; both workbooks saved encrypted with the one typed"
 }
 
 for j in "${journeys[@]}"; do

@@ -26,7 +26,9 @@ start_wine_display() {
   export WINEPREFIX=$build/wineprefix-window WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
   WINEDIR=$(dirname "$(dpkg -L wine64 | grep -E '/lib/wine/wine64$' | head -n 1)")
-  mkdir -p "$WINEPREFIX"
+  # The server's folder beside the prefix, as windows/wine-run.sh has it.
+  export TMPDIR=$WINEPREFIX.tmp
+  mkdir -p "$WINEPREFIX" && mkdir -p -m 700 "$TMPDIR"
   "$WINEDIR/wineserver" -p </dev/null >"$work/wineserver.log" 2>&1
   "$WINEDIR/wine64" wineboot -u </dev/null >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -5 "$work/wineboot.log")"
   # A Japanese Windows has its UI font, which Qt falls back on for Japanese

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/com/com_error.h"
 #include "automation/com/wide_text.h"
 #include "automation/error.h"
 #include "platform/text.h"
@@ -226,6 +227,8 @@ HRESULT ScodeFor(ErrorCode code) {
         case ErrorCode::UnknownName: return DISP_E_UNKNOWNNAME;
         case ErrorCode::BadArgumentCount: return DISP_E_BADPARAMCOUNT;
         case ErrorCode::ClassNotRegistered: return REGDB_E_CLASSNOTREG;
+        case ErrorCode::PasswordRefused: return kPasswordRefusedScode;
+        case ErrorCode::Cancelled: return kCancelledScode;
         default: return E_FAIL;
     }
 }

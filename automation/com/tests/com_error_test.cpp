@@ -45,6 +45,11 @@ TEST(ComError, CodesAndTexts) {
          ErrorCode::ClassNotRegistered, "無効なクラス文字列です (Excel.Application)"},
         {"class not registered", REGDB_E_CLASSNOTREG, false, 0, "Excel.Application", "", NoSystemText,
          ErrorCode::ClassNotRegistered, "クラスが登録されていません (Excel.Application)"},
+        // The built-in engine's password answers, as our servers raise them.
+        {"password refused", kPasswordRefusedScode, true, 0, "Open", "ブック「a.xlsx」を開けません: パスワードが違います",
+         NoSystemText, ErrorCode::PasswordRefused, "ブック「a.xlsx」を開けません: パスワードが違います"},
+        {"stopped at the password prompt", kCancelledScode, true, 0, "Open", "x", NoSystemText, ErrorCode::Cancelled,
+         "x"},
         {"another failure", E_FAIL, false, 0, "Save", "", NoSystemText, ErrorCode::Failed, "OLE エラー 80004005"},
         {"an exception without code or text", 0, true, 0, "Save", "", NoSystemText, ErrorCode::Failed,
          "OLE エラー 80020009"},

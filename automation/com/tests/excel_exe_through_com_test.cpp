@@ -115,7 +115,8 @@ TEST_F(ExcelExeThroughCom, FailureTable) {
 // A failure reaches the caller as the in-process server raises it: same
 // kind, same text.
 TEST_F(ExcelExeThroughCom, FailuresKeepTheirKindAndText) {
-    const ErrorCode kinds[] = {ErrorCode::Failed, ErrorCode::IndexOutOfRange, ErrorCode::TypeMismatch};
+    const ErrorCode kinds[] = {ErrorCode::Failed, ErrorCode::IndexOutOfRange, ErrorCode::TypeMismatch,
+                               ErrorCode::PasswordRefused, ErrorCode::Cancelled};
     int n = 0;
     for (ErrorCode kind : kinds) {
         SCOPED_TRACE(++n);

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "engine/biff/checked_fields.h"
 #include "engine/biff/record_ids.h"
 #include "engine/cfb/compound_file.h"
 #include "engine/testdata/python_checks.h"
+#include "engine/testdata/test_files.h"
 #include "memory_stream.h"
 #include "model_print.h"
 #include "tidy.h"
@@ -46,15 +46,6 @@ std::vector<std::string> OtherRecords(const std::string& bytes) {
     return out;
 }
 
-fs::path Scratch(const fs::path& source) {
-    static const fs::path dir = fs::temp_directory_path() / ("biff-test-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
-    const fs::path copy = dir / source.filename();
-    fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
-    fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);  // the corpus is read-only
-    return copy;
-}
-
 Biff VersionOf(const std::string& stream) {
     return GetU16(stream, 4) == 0x0500 ? Biff::V5 : Biff::V8;
 }
@@ -62,7 +53,8 @@ Biff VersionOf(const std::string& stream) {
 // Opens, tidies, saves and reads again; checks what must hold for any file.
 void TidyAndCheck(const fs::path& source, bool xlrdReads) {
     SCOPED_TRACE(source.filename().string());
-    const fs::path path = Scratch(source);
+    const testfiles::TempDir dir;
+    const fs::path path = dir.Copy(source);
     const std::string before = WorkbookBytes(path);
     const Biff version = VersionOf(before);
 
@@ -144,7 +136,8 @@ TEST(XlsDocument, GrowingRecordsMoveLaterSheets) {
          {"poi-FormulaEvalTestData.xls", "poi-29982.xls", "calamine-any_sheets.xls", "sheetjs-sheet_visibility5.xls"}) {
         SCOPED_TRACE(file);
         const fs::path source = fs::path(BIFF_TEST_CORPUS) / file;
-        const fs::path path = Scratch(source);
+        const testfiles::TempDir dir;
+        const fs::path path = dir.Copy(source);
         auto doc = OpenXlsDocument(path);
         model::WorkbookViews after = doc->Views();
         // The second sheet: none of these has an SCL there.
@@ -191,7 +184,8 @@ TEST(XlsDocument, RefusesAndLeavesUntouched) {
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.file);
-        const fs::path path = Scratch(fs::path(BIFF_TEST_CORPUS) / f.file);
+        const testfiles::TempDir dir;
+        const fs::path path = dir.Copy(fs::path(BIFF_TEST_CORPUS) / f.file);
         const std::string before = ReadFile(path);
         try {
             OpenXlsDocument(path);
@@ -206,7 +200,8 @@ TEST(XlsDocument, RefusesAndLeavesUntouched) {
 }
 
 TEST(XlsDocument, SaveRefusesAFileChangedSinceOpened) {
-    const fs::path path = Scratch(fs::path(BIFF_TEST_CORPUS) / "sheetjs-freeze.xls");
+    const testfiles::TempDir dir;
+    const fs::path path = dir.Copy(fs::path(BIFF_TEST_CORPUS) / "sheetjs-freeze.xls");
     auto doc = OpenXlsDocument(path);
     model::WorkbookViews tidy = doc->Views();
     Tidy(tidy);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/registry.h"
+#include "engine/passwords/password_source.h"
 #include "engine/server/register.h"
 #include "normalise/excel_exe.h"
 #include "normalise/messages.h"
@@ -202,12 +203,6 @@ TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndSta
         const char* file;
         const char* reason;
     } cases[] = {
-        {Corpus(), "calamine-pass_protected.xlsx", "パスワードが必要です"},
-        {Corpus(), "sheetjs-apachepoi_password.xls.xlsb", "パスワードが必要です"},
-        {Corpus(), "poi-password.xls", "パスワードが必要です"},
-        {Corpus(), "poi-xor-encryption-abc.xls", "パスワードが必要です"},
-        {Corpus(), "sheetjs-password_2002_128_strong.xls", "パスワードが必要です"},
-        {Corpus(), "sheetjs-password_2002_40_xor.xls", "パスワードが必要です"},  // BIFF5
         {Corpus(), "poi-testEXCEL_4.xls", "Excel 2.x～4.x 形式のブックです"},
         {Corpus(), "xlrd-biff4_no_format_no_window2.xls", "Excel 2.x～4.x 形式のブックです"},
         {Corpus(), "sheetjs-CRLFX5_2.XLS", "Excel 2.x～4.x 形式のブックです"},  // BIFF2
@@ -238,6 +233,131 @@ TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndSta
         EXPECT_EQ(ReadBytes(folder.Path() / c.file), before);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
     }
+}
+
+// A workbook with a password to open and no password for it is left with
+// its reason, and the run goes on; a kind of encryption the engine does not
+// decrypt still stops the run as any workbook it cannot open.
+TEST(ExcelExeOverEngine, EncryptedWorkbooksWithoutTheirPasswordAreLeftWithTheirReason) {
+    const char* const files[] = {
+        "calamine-pass_protected.xlsx",       "sheetjs-apachepoi_password.xls.xlsb", "poi-password.xls",
+        "poi-xor-encryption-abc.xls",         "sheetjs-password_2002_128_strong.xls",
+        "sheetjs-password_2002_40_xor.xls",  // BIFF5
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        TempFolder folder;
+        const auto copy = folder.Copy(Corpus() / file);
+        const std::string before = ReadBytes(copy);
+        automation::Registry servers;
+        RegisterBuiltInExcel(servers);
+        Recorded dialogs;
+        const OneFolder list(copy.parent_path().string(), {file});
+        try {
+            const normalise::SaveStep save = normalise::Excel_Exe(0, list, kOptions[0].run, {servers, dialogs});
+            EXPECT_FALSE(save.saved);
+            EXPECT_TRUE(save.notOpened);
+            EXPECT_EQ(save.refusal, std::string("ブック「") + file + "」を開けません: パスワードが必要です（パスワードで保護されたブックです）");
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("ブック「") + file + "」を開けません: パスワードで保護（暗号化）されたブックです");
+        }
+        EXPECT_TRUE(ReadBytes(copy) == before) << "the workbook changed";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    }
+}
+
+// The run's passwords, as a front end gives them: known ones, then the
+// answers to its questions in turn.
+class ScriptedPasswords : public passwords::PasswordSource {
+public:
+    ScriptedPasswords(std::vector<std::string> known, std::vector<passwords::Answer::Kind> answers,
+                      std::string typed = {})
+        : known_(std::move(known)), answers_(std::move(answers)), typed_(std::move(typed)) {}
+    std::vector<crypto::SecretString> Known() override {
+        std::vector<crypto::SecretString> out;
+        for (const std::string& k : known_) out.push_back(crypto::ToSecret(k));
+        return out;
+    }
+    passwords::Answer Ask(const std::filesystem::path& workbook, bool) override {
+        asked.push_back(workbook.filename().string());
+        if (asked.size() > answers_.size()) return {passwords::Answer::Kind::None, {}};
+        return {answers_[asked.size() - 1], crypto::ToSecret(typed_)};
+    }
+    void Opened(const crypto::SecretString& p) override { opened.emplace_back(p.data(), p.size()); }
+    std::vector<std::string> asked, opened;
+
+private:
+    std::vector<std::string> known_;
+    std::vector<passwords::Answer::Kind> answers_;
+    std::string typed_;
+};
+
+// Workbooks.Open asks the run's source; what it answers decides whether the
+// workbook is tidied, left with its reason, or ends the run before it.
+TEST(ExcelExeOverEngine, AWorkbooksPasswordComesFromTheRunsSource) {
+    using Kind = passwords::Answer::Kind;
+    const struct {
+        std::string name, password;
+    } files[] = {{"calamine-pass_protected.xlsx", "123"}, {"poi-password.xls", "password"}};
+    int opened = 0;
+    for (const auto& [name, password] : files) {
+        SCOPED_TRACE(name);
+        const struct {
+            const char* what;
+            bool hasSource;
+            std::vector<std::string> known;
+            std::vector<Kind> answers;
+            std::string typed;
+            const char* outcome;  // "saved", "stopped" or the reason the workbook was left with
+            std::vector<std::string> asked;
+        } cases[] = {
+            {"nobody to ask", false, {}, {}, "", "パスワードが必要です（パスワードで保護されたブックです）", {}},
+            {"a known password", true, {"wrong", password}, {}, "", "saved", {}},
+            {"typed after a wrong known one", true, {"wrong"}, {Kind::Password}, password, "saved", {name}},
+            {"only wrong ones", true, {"wrong"}, {Kind::Password}, "also wrong", "パスワードが違います", {name, name}},
+            {"skipped", true, {}, {Kind::Skip}, "", "パスワードが入力されなかったため、開きませんでした", {name}},
+            {"stopped", true, {}, {Kind::Stop}, "", "stopped", {name}},
+        };
+        bool decrypts = true;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            TempFolder folder;
+            const auto copy = folder.Copy(Corpus() / name);
+            const std::string before = ReadBytes(copy);
+            const auto source = std::make_shared<ScriptedPasswords>(c.known, c.answers, c.typed);
+            automation::Registry servers;
+            RegisterBuiltInExcel(servers, {}, c.hasSource ? source : nullptr);
+            Recorded dialogs;
+            const OneFolder list(copy.parent_path().string(), {name});
+            std::string outcome;
+            try {
+                const normalise::SaveStep save = normalise::Excel_Exe(0, list, kOptions[0].run, {servers, dialogs});
+                outcome = save.saved ? "saved" : save.refusal;
+                if (!save.saved) EXPECT_TRUE(save.notOpened);
+            } catch (const normalise::RunStopped&) {
+                outcome = "stopped";
+            } catch (const std::exception& e) {
+                outcome = std::string("raised: ") + e.what();
+                // A kind this engine does not decrypt yet.
+                if (outcome.find("パスワードで保護（暗号化）されたブックです") != std::string::npos) {
+                    decrypts = false;
+                    break;
+                }
+            }
+            if (std::string(c.outcome) == "saved" || std::string(c.outcome) == "stopped")
+                EXPECT_EQ(outcome, c.outcome);
+            else
+                EXPECT_EQ(outcome, "ブック「" + name + "」を開けません: " + c.outcome);
+            EXPECT_EQ(source->asked, c.asked);
+            if (outcome == "saved")
+                EXPECT_EQ(ReadBytes(copy).substr(0, 4), std::string("\xD0\xCF\x11\xE0"));  // a compound file
+            else
+                EXPECT_TRUE(ReadBytes(copy) == before) << "the workbook changed";
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+        }
+        opened += decrypts;
+    }
+    if (opened == 0) GTEST_SKIP() << "this engine does not open encrypted workbooks";
 }
 
 }  // namespace

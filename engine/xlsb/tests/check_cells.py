@@ -19,9 +19,9 @@ CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,fal
 
 def convert(paths, out, to=CSV_FILTER):
     """Workbooks converted in one run of LibreOffice (its start is the slow part)."""
-    profile = tempfile.mkdtemp(prefix="lo-profile-")
-    subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to", to,
-                    "--outdir", out, *paths], check=True, capture_output=True, timeout=600)
+    with tempfile.TemporaryDirectory(prefix="lo-profile-") as profile:
+        subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to", to,
+                        "--outdir", out, *paths], check=True, capture_output=True, timeout=600)
 
 
 def active_sheet(path, out):
@@ -48,7 +48,11 @@ def sheets(path, out):
 
 
 def main():
-    out = tempfile.mkdtemp(prefix="xlsb-cells-")
+    with tempfile.TemporaryDirectory(prefix="xlsb-cells-") as out:
+        compare(out)
+
+
+def compare(out):
     paths = [os.path.abspath(p) for p in sys.argv[1:3]]
     convert(paths, out)
     before, after = sheets(paths[0], out), sheets(paths[1], out)
