@@ -6,6 +6,7 @@
 #include "image.h"
 #include "impl.h"
 #include "layout.h"
+#include "platform/file_system.h"
 #include "platform/replacement_file.h"
 #include "verify.h"
 
@@ -34,8 +35,7 @@ void RewriteStream(const CompoundFile& source, std::uint32_t entry, const std::v
         out.Write(block.data(), n);
     }
     // The original may be replaced only once nobody holds it open (Windows).
-    std::error_code ec;
-    if (std::filesystem::equivalent(source.Path(), target, ec)) file.file->Close();
+    if (platform::SameFile(source.Path(), target)) file.file->Close();
     out.Commit(check);
 }
 

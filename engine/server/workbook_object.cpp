@@ -64,7 +64,7 @@ Variant WorkbookObject::Invoke(std::string_view member, CallKind kind, std::span
     }
     if (Is(member, "FullName") && kind == CallKind::Get) {
         ExpectArgs(args, 0);
-        return platform::Utf8FromPath(doc.Path());
+        return platform::ShownPath(doc.Path());
     }
     throw automation::Error::UnknownName(std::string(member));
 }
@@ -119,7 +119,7 @@ Variant WorkbooksObject::Invoke(std::string_view member, CallKind kind, std::spa
         ExpectArgs(args, 1);  // the options of Excel's Open (read-only, passwords...) are not served
         auto workbook = std::make_shared<OpenWorkbook>();
         try {
-            workbook->document = open::OpenWorkbook(platform::PathFromUtf8(args[0].ToString()));
+            workbook->document = open::OpenWorkbook(platform::SystemPath(args[0].ToString()));
         } catch (const ::platform::Error& e) {
             throw Failed(e.what());
         }
