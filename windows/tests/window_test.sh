@@ -10,14 +10,19 @@
 #   progress    a long run: the progress dialog, 中止, the workbooks after it untouched;
 #   companions  the about box (the running program's version resource, read by OCR) and
 #               the help window from the menu;
-#   english     TIDYBOOK_LANG=en: the window, a run and its message in English.
+#   english     TIDYBOOK_LANG=en: the window, a run and its message in English;
+#   share       started on a share's folder (\\fileserver\共有\経理, served by the prefix's
+#               dosdevices/unc) and, as "Send to" starts it, on two workbooks there: the folder
+#               box shows the share's folder, 実行 tidies them;
+#   long        started on a folder of more than 300 characters of Japanese names, and on a
+#               workbook in it: listed and tidied.
 # Usage: window_test.sh BUILD_DIR [SCREENSHOT_DIR] [JOURNEY...]   (default: all)
 set -euo pipefail
 build=$(realpath "$1")
 shots=${2:-}
 shift $(( $# < 2 ? $# : 2 ))
 journeys=("$@")
-[ ${#journeys[@]} -gt 0 ] || journeys=(start run settings com progress companions english)
+[ ${#journeys[@]} -gt 0 ] || journeys=(start run settings com progress companions english share long)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 work=$(realpath "$work")
@@ -62,10 +67,13 @@ rm -f "$appdata_ini"
 # is the executable's name, a message box's the program's title.
 main=""
 menu=0
-start_main() {  # log name, [NAME=VALUE]...
+start_main() {  # log name, [NAME=VALUE]..., [-- ARGUMENT...]
   log="$work/$1.log"
   shift
-  start_program "$log" "$@" "$WINEDIR/wine64" "$program"
+  local env=() arguments=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do env+=("$1"); shift; done
+  [ $# -gt 0 ] && shift && arguments=("$@")
+  start_program "$log" "${env[@]}" "$WINEDIR/wine64" "$program" "${arguments[@]}"
   main=$(wait_window 'tidybook\.exe' 600) || fail "no main window"
   eval "$(xdotool getwindowgeometry --shell "$main")"
   menu=$((HEIGHT - 591))
@@ -339,6 +347,46 @@ journey_english() {
   [ "$text" = "Done" ] || [[ "$text" == *"Done"* && "$text" != *"完了"* ]] || fail "english: the message reads [$text]"
   tidy_books "$work/books" english
   echo "ok english: the run's message reads Done"
+}
+
+# Starts the program with ARGUMENTS, checks that the folder box shows FOLDER
+# (the Windows spelling) and runs: 完了しました, the workbooks tidy.
+started_on_runs() {  # what, folder of this machine, folder as the box shows it, argument...
+  local what=$1 books=$2 shown=$3
+  shift 3
+  untidy_books "$books"
+  start_main "$what" -- "$@"
+  local box_text
+  box_text=$(field_text "$main" 380 $((menu + 49)))
+  [ "$box_text" = "$shown" ] || fail "$what: the folder box shows [$box_text], not [$shown]"
+  click 691 496  # 実行
+  run_message
+  [[ "$text" == *"完了しました"* ]] || fail "$what: the message reads [$text]"
+  dismiss "$box"
+  close_main
+  tidy_books "$books" "$what"
+}
+
+journey_share() {
+  rm -f "$ini"
+  local server="$WINEPREFIX/dosdevices/unc/fileserver" share='\\fileserver\共有'
+  mkdir -p "$work/share" "$server"
+  ln -sfn "$work/share" "$server/共有"
+  started_on_runs share-folder "$work/share/経理" "$share\\経理" "$share\\経理"
+  started_on_runs share-send-to "$work/share/経理" "$share\\経理" "$share\\経理\\A.xlsx" "$share\\経理\\b.xlsx"
+  rm -f "$server/共有"
+  echo "ok share: started on a share's folder and on two of its workbooks (Send to), tidied"
+}
+
+journey_long() {
+  rm -f "$ini"
+  local long=$work/long folder
+  for i in $(seq 12); do long="$long/部署の共有フォルダ_経理課_二〇二六年度_月次資料$i"; done
+  folder="Z:${long//\//\\}\\books"
+  [ ${#folder} -gt 300 ] || fail "long: the folder has only ${#folder} characters"
+  started_on_runs long-folder "$long/books" "$folder" "$folder"
+  started_on_runs long-workbook "$long/books" "$folder" "$folder\\予定表.xlsx"
+  echo "ok long: started on a folder of ${#folder} characters and on a workbook in it, tidied"
 }
 
 for j in "${journeys[@]}"; do
