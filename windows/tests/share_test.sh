@@ -38,6 +38,11 @@ tidy() {  # folder, what
 # long paths short).
 zpath() { printf 'Z:%s' "${1//\//\\}"; }
 
+# Both programs declare that they take long paths.
+for exe in "$build/cli/tidybook-batch.exe" "$build/app/tidybook.exe"; do
+  grep -aq '<ws2:longPathAware>true</ws2:longPathAware>' "$exe" || fail "$exe: the manifest does not declare longPathAware"
+done
+
 mkdir -p "$work/share" "$server"
 ln -sfn "$work/share" "$server/共有"
 share='\\fileserver\共有'
