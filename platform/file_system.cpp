@@ -216,7 +216,21 @@ WriteRefusal ProbeWrite(const std::filesystem::path& system) {
 EntryStatus StatusOf(const std::string& path) {
     EntryStatus status;
     struct stat st {};
-    if (::stat(SystemPath(path).c_str(), &st) != 0) {
+    int result;
+    if (path.size() < PATH_MAX || path[0] != '/') {
+        result = ::stat(path.c_str(), &st);
+    } else {
+        // Name by name, so that a missing folder on the way says "not found"
+        // as it does for a short path, not "name too long".
+        const std::string plain = NormalPath(path);
+        const std::size_t slash = plain.rfind('/');
+        const int folder = OpenFolderByNames(plain.substr(0, slash == 0 ? 1 : slash));
+        result = folder < 0 ? -1 : ::fstatat(folder, plain.c_str() + slash + 1, &st, 0);
+        const int saved = errno;
+        if (folder >= 0) ::close(folder);
+        errno = saved;
+    }
+    if (result != 0) {
         status.error = std::error_code(errno, std::generic_category());
         return status;
     }
