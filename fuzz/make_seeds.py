@@ -71,6 +71,17 @@ for name, data in small(corpus, ".xlsx", ".xlsm", ".xltx", ".xlsb"):
         if part.endswith("workbook.bin"):
             write("xlsb_records", name + "-" + part.replace("/", "_"), b"\x80" + package.read(part)[:MAX])
 
+# What other writers make of such a package: its XML parts in UTF-16, and
+# bytes after its end record (padding, an appended signature).
+panes = open(os.path.join(corpus, "xlsxwriter-panes01.xlsx"), "rb").read()
+package = zipfile.ZipFile(os.path.join(corpus, "xlsxwriter-panes01.xlsx"))
+for part, codec, bom in (("xl/worksheets/sheet1.xml", "utf-16-le", b"\xff\xfe"),
+                         ("xl/workbook.xml", "utf-16-be", b"\xfe\xff")):
+    text = package.read(part).decode("utf-8").replace('encoding="UTF-8"', 'encoding="UTF-16"', 1)
+    write("ooxml_parts", "utf16-" + part.replace("/", "_"), b"\0" + bom + text.encode(codec))
+write("zip_archive", "trailing-xlsxwriter-panes01.xlsx", panes + bytes(-len(panes) % 4096))
+write("workbook", "trailing-xlsxwriter-panes01.xlsx", panes + b"\r\n-- signed --\r\n")
+
 for name, data in small(corpus, ".xls"):
     write("compound_file", name, data)
     write("workbook", name, data)

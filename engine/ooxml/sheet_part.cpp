@@ -71,12 +71,14 @@ public:
         ++depth_;
         starts_.push_back(offset + length);
         const bool main = IsMainNamespace(name.ns);
-        const std::string tag = part_.text.substr(offset, length);
+        const std::string tag = ToUtf8(std::string_view(part_.text).substr(offset, length), scanner_.Encoding());
         if (depth_ == 1) {
+            part_.encoding = scanner_.Encoding();
             if (!IsSheetRoot(name.local)) throw Error("シートの XML ではありません（" + std::string(name.local) + "）");
             sawRoot_ = true;
             rootMain_ = main;
             part_.rootOffset = offset;
+            part_.rootLength = length;
             part_.rootTag = tag;
             part_.rootName = name.prefix.empty() ? std::string(name.local)
                                                  : std::string(name.prefix) + ":" + std::string(name.local);
@@ -94,6 +96,7 @@ public:
                 part_.hasSheetViews = true;
                 part_.sheetViewsOffset = offset;
                 part_.sheetViewsTag = tag;
+                part_.sheetViewsLength = length;
                 inSheetViews_ = true;
             } else if (name.local != "sheetPr" && name.local != "dimension") {
                 // The first element that follows the views: they are absent.
@@ -102,15 +105,15 @@ public:
             }
         } else if (depth_ == 3 && inSheetViews_ && main && name.local == "sheetView") {
             SheetView view;
-            view.view = ViewElement(tag, offset, Unprefixed(attributes));
+            view.view = ViewElement(tag, offset, length, Unprefixed(attributes));
             view.selectionInsertAt = offset + length;
             part_.views.push_back(std::move(view));
             inView_ = true;
         } else if (depth_ == 4 && inView_ && main) {
             SheetView& view = part_.views.back();
-            if (name.local == "pane" && !view.pane) view.pane = ViewElement(tag, offset, Unprefixed(attributes));
+            if (name.local == "pane" && !view.pane) view.pane = ViewElement(tag, offset, length, Unprefixed(attributes));
             else if (name.local == "selection")
-                view.selections.push_back(ViewElement(tag, offset, Unprefixed(attributes)));
+                view.selections.push_back(ViewElement(tag, offset, length, Unprefixed(attributes)));
         }
     }
 
@@ -255,17 +258,18 @@ std::optional<PrefixEdit> SheetPartEdit(const SheetPart& part) {
         const std::string block = "<" + QualifiedName(part.prefix, "sheetViews") + ">" + added + close;
         if (!part.hasSheetViews && part.rootEmpty) {
             // Inserted after "<root/>" the views would lie outside the document.
-            edits.push_back({part.rootOffset, part.rootTag.size(),
+            edits.push_back({part.rootOffset, part.rootLength,
                              StartTag(part.rootTag).OpenText() + block + "</" + part.rootName + ">"});
         } else if (!part.hasSheetViews) {
             edits.push_back({part.insertAt, 0, block});
         } else if (StartTag tag(part.sheetViewsTag); tag.SelfClosing()) {
-            edits.push_back({part.sheetViewsOffset, part.sheetViewsTag.size(), tag.OpenText() + added + close});
+            edits.push_back({part.sheetViewsOffset, part.sheetViewsLength, tag.OpenText() + added + close});
         } else {
-            edits.push_back({part.sheetViewsOffset + part.sheetViewsTag.size(), 0, added});
+            edits.push_back({part.sheetViewsOffset + part.sheetViewsLength, 0, added});
         }
     }
     if (edits.empty()) return std::nullopt;
+    for (TextEdit& e : edits) e.text = FromUtf8(e.text, part.encoding);
     return ApplyEdits(part.text, std::move(edits));
 }
 

@@ -13,6 +13,7 @@
 #include "engine/model/workbook_views.h"
 #include "engine/ooxml/edits.h"
 #include "engine/ooxml/error.h"
+#include "engine/ooxml/part_encoding.h"
 #include "engine/ooxml/view_element.h"
 
 namespace engine::ooxml {
@@ -31,14 +32,16 @@ struct SheetPart {
     SheetKind kind = SheetKind::Worksheet;
     std::string prefix;  // the main namespace's prefix as this part writes it
     std::string text;    // the part's beginning as read: enough for every edit
+    PartEncoding encoding = PartEncoding::Bytes;  // of `text`; the tags below are in UTF-8, offsets of `text`
 
     bool hasSheetViews = false;
     std::uint64_t sheetViewsOffset = 0;
     std::string sheetViewsTag;
+    std::uint64_t sheetViewsLength = 0;
     std::uint64_t insertAt = 0;    // where a missing <sheetViews> goes
     // The root's start tag and name as written: when it is an empty element
     // ("<dialogsheet .../>"), missing views go into it by opening it.
-    std::uint64_t rootOffset = 0;
+    std::uint64_t rootOffset = 0, rootLength = 0;
     std::string rootTag, rootName;
     bool rootEmpty = false;
     std::vector<SheetView> views;  // every <sheetView>, then any added one
@@ -79,7 +82,7 @@ SheetPart ReadSheetPart(const ChunkReader& read, std::string name, SheetKind kin
 SheetPart ReadSheetPart(std::string_view xml, std::string name, SheetKind kind);
 
 // The edit of the part's beginning that writes the views as they now are,
-// or nothing when no view changed.
+// in the part's encoding, or nothing when no view changed.
 std::optional<PrefixEdit> SheetPartEdit(const SheetPart& part);
 
 // Attribute orders of the schema, for attributes added to a tag.

@@ -6,9 +6,9 @@
 
 namespace engine::ooxml {
 
-ViewElement::ViewElement(std::string tag, std::uint64_t offset,
+ViewElement::ViewElement(std::string tag, std::uint64_t offset, std::uint64_t length,
                          std::map<std::string, std::string, std::less<>> attributes)
-    : present_(true), tag_(std::move(tag)), offset_(offset), attributes_(attributes), original_(std::move(attributes)) {}
+    : present_(true), tag_(std::move(tag)), offset_(offset), length_(length), attributes_(attributes), original_(std::move(attributes)) {}
 
 std::optional<std::string> ViewElement::Get(std::string_view name) const {
     const auto it = attributes_.find(name);

@@ -14,8 +14,10 @@ namespace engine::ooxml {
 class ViewElement {
 public:
     ViewElement() = default;
-    // An element found in the part: its start tag text and position.
-    ViewElement(std::string tag, std::uint64_t offset, std::map<std::string, std::string, std::less<>> attributes);
+    // An element found in the part: its start tag's text (in UTF-8) and
+    // where its bytes are in the part (part_encoding.h).
+    ViewElement(std::string tag, std::uint64_t offset, std::uint64_t length,
+                std::map<std::string, std::string, std::less<>> attributes);
 
     std::optional<std::string> Get(std::string_view name) const;
     void Set(std::string_view name, std::string value);
@@ -25,7 +27,7 @@ public:
     bool Changed() const { return attributes_ != original_; }
     const std::string& Tag() const { return tag_; }
     std::uint64_t Offset() const { return offset_; }
-    std::uint64_t Length() const { return tag_.size(); }
+    std::uint64_t Length() const { return length_; }
     bool SelfClosing() const;
     const std::map<std::string, std::string, std::less<>>& Attributes() const { return attributes_; }
 
@@ -40,7 +42,7 @@ public:
 private:
     bool present_ = false;
     std::string tag_;
-    std::uint64_t offset_ = 0;
+    std::uint64_t offset_ = 0, length_ = 0;
     std::map<std::string, std::string, std::less<>> attributes_, original_;
 };
 

@@ -33,6 +33,7 @@ public:
         if (depth_ == 1) {
             if (!main || name.local != "workbook") throw Error("ブックの XML ではありません（" + std::string(name.local) + "）");
             part_.prefix = name.prefix;
+            part_.encoding = scanner_.Encoding();
         } else if (depth_ == 2 && main && name.local == "bookViews") {
             part_.hasBookViews = true;
             inBookViews_ = true;
@@ -44,7 +45,8 @@ public:
             std::map<std::string, std::string, std::less<>> attrs;
             for (const XmlAttribute& a : attributes)
                 if (a.name.ns.empty()) attrs.emplace(std::string(a.name.local), std::string(a.value));
-            part_.views.emplace_back(part_.text.substr(offset, length), offset, std::move(attrs));
+            part_.views.emplace_back(ToUtf8(std::string_view(part_.text).substr(offset, length), part_.encoding), offset,
+                                     length, std::move(attrs));
         } else if (depth_ == 3 && inSheets_ && main && name.local == "sheet") {
             SheetEntry sheet;
             for (const XmlAttribute& a : attributes) {
@@ -115,6 +117,7 @@ std::optional<PrefixEdit> WorkbookPartEdit(const WorkbookPart& part) {
         }
     }
     if (edits.empty()) return std::nullopt;
+    for (TextEdit& e : edits) e.text = FromUtf8(e.text, part.encoding);
     return ApplyEdits(part.text, std::move(edits));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ooxml/edits.h"
+#include "engine/ooxml/part_encoding.h"
 #include "engine/ooxml/sheet_part.h"
 #include "engine/ooxml/view_element.h"
 
@@ -24,6 +25,7 @@ struct WorkbookPart {
     std::string name;
     std::string prefix;  // the main namespace's prefix as this part writes it
     std::string text;    // the part's beginning as read
+    PartEncoding encoding = PartEncoding::Bytes;  // of `text`; offsets are of its bytes
 
     bool hasBookViews = false;
     std::uint64_t insertAt = 0;         // where a missing <bookViews> goes: before <sheets>
@@ -35,7 +37,8 @@ struct WorkbookPart {
 WorkbookPart ReadWorkbookPart(const ChunkReader& read, std::string name);
 WorkbookPart ReadWorkbookPart(std::string_view xml, std::string name);
 
-// The edit that writes the book views as they now are, or nothing.
+// The edit that writes the book views as they now are, in the part's
+// encoding, or nothing.
 std::optional<PrefixEdit> WorkbookPartEdit(const WorkbookPart& part);
 
 std::span<const std::string_view> WorkbookViewOrder();

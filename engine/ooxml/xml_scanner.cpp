@@ -1,5 +1,6 @@
 #include "engine/ooxml/xml_scanner.h"
 
+#include <algorithm>
 #include <random>
 
 #include <expat.h>
@@ -77,6 +78,10 @@ struct XmlScanner::Callbacks {
         Refuse(Self(data), "DTD（DOCTYPE 宣言）");
     }
 
+    static void XmlDecl(void* data, const XML_Char*, const XML_Char* encoding, int) {
+        if (encoding) Self(data).declared_ = encoding;
+    }
+
     static void Entity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
                        const XML_Char*, const XML_Char*) {
         Refuse(Self(data), "エンティティ宣言");
@@ -94,6 +99,7 @@ XmlScanner::XmlScanner(XmlHandler& handler) : parser_(XML_ParserCreateNS(nullptr
     XML_SetElementHandler(P(parser_), &Callbacks::Start, &Callbacks::End);
     XML_SetStartDoctypeDeclHandler(P(parser_), &Callbacks::Doctype);
     XML_SetEntityDeclHandler(P(parser_), &Callbacks::Entity);
+    XML_SetXmlDeclHandler(P(parser_), &Callbacks::XmlDecl);
     // Never fetch or expand anything from outside the document.
     XML_SetParamEntityParsing(P(parser_), XML_PARAM_ENTITY_PARSING_NEVER);
 }
@@ -108,6 +114,13 @@ void XmlScanner::Stop() {
 
 void XmlScanner::Feed(const char* data, std::size_t size, bool last) {
     if (stopped_) return;
+    if (!encodingKnown_) {
+        head_.append(data, std::min<std::size_t>(size, 2 - head_.size()));
+        if (head_.size() == 2 || last) {
+            encoding_ = EncodingOf(head_);
+            encodingKnown_ = true;
+        }
+    }
     // expat takes int lengths; feed huge buffers in slices.
     constexpr std::size_t kSlice = 1 << 30;
     do {
@@ -119,6 +132,12 @@ void XmlScanner::Feed(const char* data, std::size_t size, bool last) {
             throw UnsafeXml(std::string("XML に ") + refusal_ + "が含まれているため、安全のため読み込みません");
         if (stopped_) return;
         if (status != XML_STATUS_OK) {
+            // A declaration naming an encoding other than the one the bytes
+            // are in (UTF-16 declared as UTF-8, or the other way round):
+            // strict, as every XML reader is.
+            if (XML_GetErrorCode(P(parser_)) == XML_ERROR_INCORRECT_ENCODING && !declared_.empty())
+                throw Error("XML 宣言の文字コード「" + declared_ + "」が部品の文字コード（" + NameOf(encoding_) +
+                            "）と合いません");
             const auto line = XML_GetCurrentLineNumber(P(parser_));
             throw Error("XML の形式が正しくありません（" + std::to_string(line) + " 行目: " +
                         XML_ErrorString(XML_GetErrorCode(P(parser_))) + "）");

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <exception>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "engine/ooxml/part_encoding.h"
 
 namespace engine::ooxml {
 
@@ -51,6 +54,9 @@ public:
     // Called from a handler: no further events are reported.
     void Stop();
     bool Stopped() const { return stopped_; }
+    // The document's encoding, known from its first two bytes on: the
+    // offsets reported are of its bytes, and the tags are in it.
+    PartEncoding Encoding() const { return encoding_; }
 
     // Used by the expat callbacks.
     struct Callbacks;
@@ -62,6 +68,10 @@ private:
     int depth_ = 0;
     const char* refusal_ = nullptr;
     std::exception_ptr failure_;
+    std::string head_;  // the first bytes, until the encoding is known
+    bool encodingKnown_ = false;
+    PartEncoding encoding_ = PartEncoding::Bytes;
+    std::string declared_;  // the encoding the XML declaration names
 };
 
 }  // namespace engine::ooxml

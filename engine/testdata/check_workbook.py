@@ -3,7 +3,8 @@
 the options ask for, and that nothing else changed. The format is told by
 the content: OOXML packages are read with openpyxl and, for what openpyxl
 does not read, with ElementTree (untouched parts keep their compressed
-bytes, changed parts differ only inside their view elements); binary
+bytes, changed parts keep their encoding and differ only inside their view
+elements, the bytes after the ZIP's end record stay); binary
 packages (.xlsb), compound files (.xls) and XML Spreadsheet text have their
 own checkers (checkers/); the cells of binary workbooks are also compared as
 LibreOffice reads them.
@@ -168,7 +169,7 @@ def check_with_openpyxl(options, before_path, after_path, after):
     try:
         wb = openpyxl_load(after_path)
     except Exception as e:  # strict packages: openpyxl does not read them
-        if "purl.oclc.org" in after.zip.read(after.workbook_part).decode("utf-8", "replace"):
+        if "purl.oclc.org" in text_of(after.zip.read(after.workbook_part)):
             return
         # Parts openpyxl trips over (a chart, a style it does not know) trip
         # it in the original too: the same refusal is no difference.
@@ -212,6 +213,28 @@ def raw_entry(path, info):
         return f.read(info.compress_size)
 
 
+def encoding_of(data):
+    """A part's encoding as its first bytes tell it."""
+    if data[:2] == b"\xff\xfe" or data[1:2] == b"\0":
+        return "utf-16-le"
+    if data[:2] == b"\xfe\xff" or data[:1] == b"\0":
+        return "utf-16-be"
+    return "utf-8"
+
+
+def text_of(data):
+    encoding = encoding_of(data)
+    return (data[2:] if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data).decode(encoding)
+
+
+def after_end_record(path):
+    """The bytes after the ZIP's end record and its comment, the record found
+    as zipfile finds it."""
+    data = Path(path).read_bytes()
+    at = data.rfind(b"PK\x05\x06", max(0, len(data) - 22 - 0xFFFF))
+    return data[at + 22 + struct.unpack_from("<H", data, at + 20)[0]:]
+
+
 def check_lossless(before_path, after_path, before, after):
     old, new = before.zip.infolist(), after.zip.infolist()
     if [i.filename for i in old] != [i.filename for i in new]:
@@ -219,6 +242,8 @@ def check_lossless(before_path, after_path, before, after):
         return
     if before.zip.comment != after.zip.comment:
         problem("the archive comment changed")
+    if after_end_record(before_path) != after_end_record(after_path):
+        problem("the bytes after the ZIP's end record changed")
     view_parts = {before.workbook_part} | {s["part"] for s in before.sheets}
     for o, n in zip(old, new):
         if (o.CRC, o.compress_type, raw_entry(before_path, o)) == (n.CRC, n.compress_type, raw_entry(after_path, n)):
@@ -226,8 +251,12 @@ def check_lossless(before_path, after_path, before, after):
         if o.filename not in view_parts:
             problem(f"{o.filename}: changed, but it holds no view state")
             continue
-        a = VIEW_ELEMENTS.sub("", before.zip.read(o).decode("utf-8"))
-        b = VIEW_ELEMENTS.sub("", after.zip.read(n).decode("utf-8"))
+        old_bytes, new_bytes = before.zip.read(o), after.zip.read(n)
+        if encoding_of(old_bytes) != encoding_of(new_bytes) or old_bytes[:2] != new_bytes[:2]:
+            problem(f"{o.filename}: written in {encoding_of(new_bytes)} where it was {encoding_of(old_bytes)}")
+            continue
+        a = VIEW_ELEMENTS.sub("", text_of(old_bytes))
+        b = VIEW_ELEMENTS.sub("", text_of(new_bytes))
         if a != b:
             problem(f"{o.filename}: changed outside its view elements")
 

@@ -192,6 +192,92 @@ def bad_files(out):
     (out / "bad_document.xlsx").write_bytes(document.getvalue())
 
 
+def reencoded(data, codec, bom, declare="UTF-16"):
+    """The package with every XML part in `codec` after its byte order mark,
+    an XML declaration (where the part has one) naming `declare`."""
+    src = zipfile.ZipFile(io.BytesIO(data))
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as dst:
+        for info in src.infolist():
+            content = src.read(info)
+            if info.filename.endswith((".xml", ".rels")):
+                text = re.sub(r'(<\?xml[^>]*encoding=")[^"]*', r"\g<1>" + declare, content.decode("utf-8"), count=1)
+                content = bom + text.encode(codec)
+            dst.writestr(info, content)
+    return buffer.getvalue()
+
+
+def utf16_parts(out):
+    """Packages whose XML parts are all UTF-16, as some writers (a phone app
+    among them) save them: openpyxl's, whose parts have no XML declaration,
+    little-endian; xlsxwriter's, whose declarations then say UTF-16,
+    big-endian. Also one whose declarations still say UTF-8, which XML
+    readers refuse."""
+    wb = openpyxl.Workbook()
+    first = wb.active
+    first.title = "Données"
+    second = wb.create_sheet("表2")
+    third = wb.create_sheet("Third")
+    for ws in wb.worksheets:
+        for r in range(1, 40):
+            ws.cell(r, 1, f"{ws.title} é {r}")
+    second.sheet_view.zoomScale = 150
+    second.sheet_view.topLeftCell = "A10"
+    second.sheet_view.selection[0].activeCell = "C12"
+    second.sheet_view.selection[0].sqref = "C12"
+    third.freeze_panes = "B3"
+    wb.active = 1
+    buffer = io.BytesIO()
+    wb.save(buffer)
+    (out / "utf16le.xlsx").write_bytes(reencoded(buffer.getvalue(), "utf-16-le", b"\xff\xfe"))
+
+    buffer = io.BytesIO()
+    wb = xlsxwriter.Workbook(buffer, {"in_memory": True})
+    one, two = wb.add_worksheet("Ünë"), wb.add_worksheet("二")
+    for ws in (one, two):
+        fill(ws)
+    one.set_zoom(80)
+    two.set_selection("E7")
+    two.set_page_view()
+    two.activate()
+    wb.close()
+    (out / "utf16be.xlsx").write_bytes(reencoded(buffer.getvalue(), "utf-16-be", b"\xfe\xff"))
+    (out / "bad_utf16_declared_utf8.xlsx").write_bytes(
+        reencoded(buffer.getvalue(), "utf-16-le", b"\xff\xfe", declare="UTF-8"))
+
+
+def trailing_bytes(out):
+    """Packages with bytes after the ZIP's end record that its comment does
+    not cover: xlsxwriter's padded to a block size, openpyxl's with a
+    comment and then a signature as a filing system appends one. Also one
+    whose bytes after the end hold an end record's signature, which readers
+    that search from the back (Python's zipfile) take for the end."""
+    buffer = io.BytesIO()
+    wb = xlsxwriter.Workbook(buffer, {"in_memory": True})
+    one, two = wb.add_worksheet("One"), wb.add_worksheet("Two")
+    for ws in (one, two):
+        fill(ws)
+    two.set_zoom(130)
+    two.set_selection("D9")
+    two.activate()
+    wb.close()
+    data = buffer.getvalue()
+    (out / "trailing_padding.xlsx").write_bytes(data + bytes(-len(data) % 4096))
+    (out / "bad_fake_end_record.xlsx").write_bytes(data + bytes(16) + b"PK\x05\x06" + b"\xff" * 20)
+
+    wb = openpyxl.Workbook()
+    wb.active.title = "First"
+    later = wb.create_sheet("Later")
+    later["B2"] = "x"
+    later.sheet_view.view = "pageBreakPreview"
+    wb.active = 1
+    buffer = io.BytesIO()
+    wb.save(buffer)
+    with zipfile.ZipFile(buffer, "a") as z:
+        z.comment = "保存: openpyxl".encode()
+    (out / "comment_trailing.xlsx").write_bytes(buffer.getvalue() + b"\r\n-- signed 2027-01-05 --\r\n\x00\x01\x02")
+
+
 CORPUS = Path(__file__).resolve().parent / "corpus"
 
 
@@ -338,7 +424,7 @@ def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     for make in (active_second, grouped, panes, views, hidden_first, chart_sheet, no_views, many_sheets, bad_files,
-                 xml_spreadsheets, tampered, two_range_selection, libreoffice_xls):
+                 xml_spreadsheets, tampered, two_range_selection, utf16_parts, trailing_bytes, libreoffice_xls):
         make(out)
 
 

@@ -38,6 +38,7 @@ struct ArchiveEnd {
     std::uint64_t centralOffset = 0;
     std::uint64_t centralSize = 0;
     std::string comment;
+    std::string trailing;               // bytes after the comment, not covered by it (directory.cpp)
     bool zip64 = false;                 // the original has a ZIP64 end record
     std::uint16_t zip64MadeBy = 45, zip64Needed = 45;
     std::uint32_t zip64DiskCount = 1;   // as the original's ZIP64 locator says

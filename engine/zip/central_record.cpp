@@ -16,7 +16,7 @@ CentralLayout LayoutOf(std::string_view record) {
     l.nameLength = Get16(p + 28);
     l.extraLength = Get16(p + 30);
     l.commentLength = Get16(p + 32);
-    if (l.Size() > record.size()) throw Error("ZIP 形式が壊れています");
+    if (l.Size() > record.size()) throw Error("ZIP 形式が壊れています (中央ディレクトリのレコードが中央ディレクトリの終わりを越えています)");
     const bool wantUsize = Get32(p + 24) == 0xFFFFFFFFu;
     const bool wantCsize = Get32(p + 20) == 0xFFFFFFFFu;
     const bool wantOffset = Get32(p + 42) == 0xFFFFFFFFu;

@@ -179,6 +179,7 @@ std::string EndRecords(const ArchiveEnd& original, std::uint64_t count, std::uin
     Append32(r, satOffset ? kMax32 : static_cast<std::uint32_t>(centralOffset));
     Append16(r, static_cast<std::uint16_t>(original.comment.size()));
     r += original.comment;
+    r += original.trailing;
     return r;
 }
 

@@ -30,7 +30,8 @@ std::string ChangedCentralRecord(const Entry& e, const ChangedEntry& c);
 ArchiveEnd WrittenEnd(const ArchiveEnd& original, std::uint64_t count, std::uint64_t centralOffset,
                       std::uint64_t centralSize);
 
-// ZIP64 end record and locator where needed (or where the original had them), then the end record.
+// ZIP64 end record and locator where needed (or where the original had them), then the end record,
+// then the original's bytes after its end record as they were.
 std::string EndRecords(const ArchiveEnd& original, std::uint64_t count, std::uint64_t centralOffset,
                        std::uint64_t centralSize);
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/deflate/check.h"
+#include "engine/deflate/deflate.h"
 #include "engine/zip/archive.h"
 
 namespace engine::zip {

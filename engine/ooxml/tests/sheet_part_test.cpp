@@ -119,13 +119,36 @@ TEST(SheetPart, ViewEdits) {
          "",
          Tidy,
          ""},
+        {"characters beyond ASCII and beyond 16 bits in an edited tag stay as they were",
+         R"(<sheetViews><sheetView zoomScale="150" workbookViewId="0" xr:uid="{é—𝄞}"/></sheetViews>)",
+         Tidy,
+         R"(<sheetViews><sheetView workbookViewId="0" xr:uid="{é—𝄞}"/></sheetViews>)"},
         {"a view for the first window added to existing sheetViews",
          R"(<sheetViews><sheetView workbookViewId="1"/></sheetViews>)",
          [](model::SheetView& v, SheetKind kind) { SetTabSelected(v, true); },
          R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0"/><sheetView workbookViewId="1"/></sheetViews>)"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Edited(kHead + c.views + kTail, SheetKind::Worksheet, c.change), kHead + c.expected + kTail) << c.what;
+    // The same in every encoding a part may have: the edit is written in the
+    // part's own, and the rest of the part's bytes stay as they were.
+    const struct {
+        PartEncoding encoding;
+        std::string bom;
+        const char* declared;
+    } forms[] = {
+        {PartEncoding::Bytes, "", "UTF-8"},           {PartEncoding::Bytes, "\xEF\xBB\xBF", "UTF-8"},
+        {PartEncoding::Utf16LE, "\xFF\xFE", "UTF-16"}, {PartEncoding::Utf16BE, "\xFE\xFF", "UTF-16"},
+        {PartEncoding::Utf16LE, "", "UTF-16"},        {PartEncoding::Utf16BE, "", "UTF-16LE"},
+    };
+    for (const auto& form : forms) {
+        const auto in = [&](const std::string& views) {
+            std::string head = kHead;
+            head.replace(head.find("UTF-8"), 5, form.encoding == PartEncoding::Utf16BE && form.bom.empty() ? "UTF-16BE" : form.declared);
+            return form.bom + FromUtf8(head + views + kTail, form.encoding);
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(Edited(in(c.views), SheetKind::Worksheet, c.change), in(c.expected))
+                << c.what << " in " << NameOf(form.encoding) << (form.bom.empty() ? "" : " with its byte order mark");
+    }
 }
 
 // xsd:double allows "NaN" and "INF", which are no split: read as none, so

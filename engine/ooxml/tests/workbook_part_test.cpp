@@ -61,13 +61,22 @@ TEST(WorkbookPart, ActivationEditsTheFirstWindowOnly) {
          R"(<bookViews><workbookView activeTab="1"/></bookViews>)"},
         {"missing bookViews and the first sheet: nothing to write", "", 0, ""},
     };
-    for (const auto& c : cases) {
-        const std::string doc = head + c.views + sheets;
-        WorkbookPart wb = ReadWorkbookPart(doc, "xl/workbook.xml");
-        std::vector<Sheet> parts = SheetsWithoutViews(wb);
-        Activate(wb, parts, c.activate);
-        EXPECT_EQ(Edited(doc, wb), head + c.expected + sheets) << c.what;
-        EXPECT_EQ(model::ActiveTab(ReadViews(wb, parts)), c.activate);
+    // Also in a part written in UTF-16: the edit in the part's encoding.
+    const struct {
+        PartEncoding encoding;
+        std::string bom;
+    } forms[] = {{PartEncoding::Bytes, ""}, {PartEncoding::Utf16LE, "\xFF\xFE"}, {PartEncoding::Utf16BE, "\xFE\xFF"}};
+    for (const auto& form : forms) {
+        const PartEncoding encoding = form.encoding;
+        const auto in = [&](const std::string& text) { return form.bom + FromUtf8(text, encoding); };
+        for (const auto& c : cases) {
+            const std::string doc = in(head + c.views + sheets);
+            WorkbookPart wb = ReadWorkbookPart(doc, "xl/workbook.xml");
+            std::vector<Sheet> parts = SheetsWithoutViews(wb);
+            Activate(wb, parts, c.activate);
+            EXPECT_EQ(Edited(doc, wb), in(head + c.expected + sheets)) << c.what << " in " << NameOf(encoding);
+            EXPECT_EQ(model::ActiveTab(ReadViews(wb, parts)), c.activate);
+        }
     }
 
     const std::string prefixed = R"(<x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><x:sheets><x:sheet name="A" sheetId="1" r:id="rId1"/><x:sheet name="B" sheetId="2" r:id="rId2"/></x:sheets></x:workbook>)";

@@ -48,6 +48,54 @@ TEST(XmlScanner, ReportsExactTagBytesWhateverTheChunking) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, doc.size()}) EXPECT_EQ(Scan(doc, chunk), expected) << chunk;
 }
 
+// The encoding as expat takes it from the first bytes; a declaration must
+// agree with it (as for every XML reader), and one that does not is refused
+// with both names.
+TEST(XmlScanner, TakesTheEncodingFromTheFirstBytesAndHoldsTheDeclarationToIt) {
+    const auto utf16 = [](PartEncoding encoding, const char* bom, const std::string& text) {
+        return std::string(bom) + FromUtf8(text, encoding);
+    };
+    const struct {
+        std::string doc;
+        PartEncoding encoding;
+        const char* refusal;  // nullptr: read
+    } cases[] = {
+        {utf16(PartEncoding::Utf16LE, "\xFF\xFE", R"(<?xml version="1.0" encoding="UTF-16"?><a/>)"), PartEncoding::Utf16LE, nullptr},
+        {utf16(PartEncoding::Utf16BE, "\xFE\xFF", R"(<?xml version="1.0" encoding="utf-16"?><a/>)"), PartEncoding::Utf16BE, nullptr},
+        {utf16(PartEncoding::Utf16BE, "\xFE\xFF", R"(<?xml version="1.0" encoding="UTF-16BE"?><a/>)"), PartEncoding::Utf16BE, nullptr},
+        {utf16(PartEncoding::Utf16LE, "\xFF\xFE", "<a/>"), PartEncoding::Utf16LE, nullptr},
+        {utf16(PartEncoding::Utf16LE, "", R"(<?xml version="1.0"?><a/>)"), PartEncoding::Utf16LE, nullptr},
+        {utf16(PartEncoding::Utf16BE, "", "<a/>"), PartEncoding::Utf16BE, nullptr},
+        {"\xEF\xBB\xBF<a/>", PartEncoding::Bytes, nullptr},
+        {utf16(PartEncoding::Utf16LE, "\xFF\xFE", R"(<?xml version="1.0" encoding="UTF-8"?><a/>)"), PartEncoding::Utf16LE,
+         "XML 宣言の文字コード「UTF-8」が部品の文字コード（UTF-16LE）と合いません"},
+        {utf16(PartEncoding::Utf16BE, "", R"(<?xml version="1.0" encoding="UTF-8"?><a/>)"), PartEncoding::Utf16BE,
+         "XML 宣言の文字コード「UTF-8」が部品の文字コード（UTF-16BE）と合いません"},
+        {utf16(PartEncoding::Utf16BE, "\xFE\xFF", R"(<?xml version="1.0" encoding="UTF-16LE"?><a/>)"), PartEncoding::Utf16BE,
+         "XML 宣言の文字コード「UTF-16LE」が部品の文字コード（UTF-16BE）と合いません"},
+        {R"(<?xml version="1.0" encoding="UTF-16"?><a/>)", PartEncoding::Bytes,
+         "XML 宣言の文字コード「UTF-16」が部品の文字コード（UTF-8）と合いません"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t chunk : {std::size_t{1}, c.doc.size()}) {
+            Recorder r;
+            r.doc = c.doc;
+            XmlScanner scanner(r);
+            try {
+                for (std::size_t at = 0; at < c.doc.size(); at += chunk)
+                    scanner.Feed(c.doc.data() + at, std::min(chunk, c.doc.size() - at), at + chunk >= c.doc.size());
+                EXPECT_EQ(c.refusal, nullptr) << c.refusal;
+                // The tag's bytes, as reported, are the tag in the document's encoding.
+                ASSERT_EQ(r.events.size(), 2u);
+                EXPECT_EQ(r.events[0], "start |a " + FromUtf8("<a/>", c.encoding));
+            } catch (const Error& e) {
+                EXPECT_STREQ(e.what(), c.refusal ? c.refusal : "(read)");
+            }
+            EXPECT_EQ(scanner.Encoding(), c.encoding) << chunk;
+        }
+    }
+}
+
 TEST(XmlScanner, RefusesDtdsAndEntityDeclarations) {
     const char* refused[] = {
         "<!DOCTYPE a><a/>",

@@ -51,6 +51,10 @@ const char* const kGenerated[] = {
     "xmlss_freeze.xls", "xmlss_formula_stress_test.xls",
     // A corpus .xlsb with a binary index whose cursor selects two ranges.
     "two_range_selection.xlsb",
+    // Every XML part in UTF-16 (openpyxl's little-endian, xlsxwriter's big-endian).
+    "utf16le.xlsx", "utf16be.xlsx",
+    // Bytes after the ZIP's end record: padding, and a comment with a signature after it.
+    "trailing_padding.xlsx", "comment_trailing.xlsx",
 };
 
 const char* const kCorpusFiles[] = {
@@ -209,6 +213,8 @@ TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndSta
         {Corpus(), "poi-xlsx-corrupted.xlsx", "ファイルが壊れています（XML の形式が正しくありません"},
         {Generated(), "bad_truncated.xlsx", "ファイルが壊れています（"},
         {Generated(), "bad_entities.xlsx", "部品 xl/worksheets/sheet1.xml の XML に DTD（DOCTYPE 宣言）が含まれているため、安全のため読み込みません"},
+        {Generated(), "bad_utf16_declared_utf8.xlsx", "XML 宣言の文字コード「UTF-8」が部品の文字コード（UTF-16LE）と合いません"},
+        {Generated(), "bad_fake_end_record.xlsx", "終端レコードの後ろのバイトに、別の終端レコードの署名があります"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureDir() / "descriptors64.zip", FixtureDir() / "hand_made.zip",
                       FixtureDir() / "zip64.zip", DataDir() / "xlsxwriter-panes01.xlsx",
                       DataDir() / "poi-56278.xlsx", DataDir() / "openpyxl-empty_libre.xlsx",
-                      DataDir() / "poi-stress002.xlsx", DataDir() / "sheetjs-large_strings.xlsx"),
+                      DataDir() / "poi-stress002.xlsx", DataDir() / "sheetjs-large_strings.xlsx",
+                      FixtureDir() / "trailing.zip", FixtureDir() / "comment_trailing.zip",
+                      FixtureDir() / "zip64_trailing.zip"),
     [](const auto& info) {
         std::string name = info.param.stem().string();
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
@@ -66,6 +68,25 @@ TEST(Archive, DescriptorsAndZip64RecordsAreRecognised) {
     const Archive deflated(FixtureDir() / "deflated.zip");
     EXPECT_FALSE(deflated.End().zip64);
     EXPECT_EQ(deflated.End().comment, "作成: fixture");
+}
+
+// Bytes after the end record's comment, which readers that search from the
+// back ignore, are kept apart from the comment, exactly as they are.
+TEST(Archive, BytesAfterTheEndRecordAreKeptApartFromTheComment) {
+    const struct {
+        const char* file;
+        std::string comment;
+    } cases[] = {{"trailing.zip", ""}, {"comment_trailing.zip", "作成: fixture"}, {"zip64_trailing.zip", "zip64"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = ReadFile(FixtureDir() / c.file);
+        const ArchiveEnd end = Archive(FixtureDir() / c.file).End();
+        EXPECT_EQ(end.comment, c.comment);
+        ASSERT_FALSE(end.trailing.empty());
+        EXPECT_TRUE(bytes.compare(bytes.size() - end.trailing.size(), end.trailing.size(), end.trailing) == 0);
+        EXPECT_TRUE(bytes.compare(bytes.size() - end.trailing.size() - c.comment.size(), c.comment.size(), c.comment) == 0);
+    }
+    EXPECT_EQ(Archive(FixtureDir() / "deflated.zip").End().trailing, "");
 }
 
 TEST(Archive, FindComparesAsciiCaseInsensitively) {

@@ -33,7 +33,7 @@ TEST_P(Hostile, GivesItsErrorAndLeavesTheFileUntouched) {
             Archive archive(file);
             FAIL() << "opened";
         } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+            EXPECT_STREQ(e.what(), c.message);
         }
     } else {
         const Archive archive(file);
@@ -57,15 +57,33 @@ TEST_P(Hostile, GivesItsErrorAndLeavesTheFileUntouched) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{file.filename().string()});
 }
 
+// What the engine refuses for the bytes after its end record, Python's
+// zipfile refuses too (it wrote no listing of them); the comment that runs
+// past the end of the file it reads cut short, where the engine refuses a
+// file that was cut.
+TEST(Hostile, ArchivesWhoseEndReadersMisreadAreRefusedByPythonToo) {
+    for (const char* file : {"fake_end.zip", "fake_end_short.zip", "far_trailing.zip"})
+        EXPECT_FALSE(fs::exists(FixtureDir() / "python" / (std::string(file) + ".tsv"))) << file;
+    EXPECT_TRUE(fs::exists(FixtureDir() / "python" / "trailing.zip.tsv"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Hostile,
     ::testing::Values(
-        HostileCase{"empty.zip", false, nullptr, "ZIP 形式が壊れています"},
-        HostileCase{"garbage.zip", false, nullptr, "ZIP 形式が壊れています"},
-        HostileCase{"truncated.zip", false, nullptr, "ZIP 形式が壊れています"},
-        HostileCase{"overlapping.zip", false, nullptr, "ZIP 形式が壊れています"},
+        HostileCase{"empty.zip", false, nullptr, "ZIP 形式が壊れています (ZIP の終端レコードより短いファイルです)"},
+        HostileCase{"garbage.zip", false, nullptr, "ZIP 形式が壊れています (ファイルの最後の 64 KiB に終端レコードがありません)"},
+        HostileCase{"truncated.zip", false, nullptr, "ZIP 形式が壊れています (ファイルの最後の 64 KiB に終端レコードがありません)"},
+        HostileCase{"overlapping.zip", false, nullptr, "ZIP 形式が壊れています (_rels/.rels が次のエントリに重なっています)"},
         // A record whose name runs past the directory, with its sizes left to its ZIP64 field.
-        HostileCase{"central_past_end.zip", false, nullptr, "ZIP 形式が壊れています"},
+        HostileCase{"central_past_end.zip", false, nullptr,
+                    "ZIP 形式が壊れています (中央ディレクトリのレコードが中央ディレクトリの終わりを越えています)"},
+        // Readers that search from the back (Python's zipfile among them: it
+        // reads none of these) take the signature in the bytes after the end
+        // record for the end.
+        HostileCase{"fake_end.zip", false, nullptr, "ZIP 形式が壊れています (終端レコードの後ろのバイトに、別の終端レコードの署名があります)"},
+        HostileCase{"fake_end_short.zip", false, nullptr, "ZIP 形式が壊れています (終端レコードの後ろのバイトに、別の終端レコードの署名があります)"},
+        HostileCase{"far_trailing.zip", false, nullptr, "ZIP 形式が壊れています (ファイルの最後の 64 KiB に終端レコードがありません)"},
+        HostileCase{"comment_past_end.zip", false, nullptr, "ZIP 形式が壊れています (終端レコードのコメントがファイルの終わりを越えています)"},
         HostileCase{"duplicate.zip", false, nullptr, "同じ名前のエントリが複数あります (XL/Workbook.xml)"},
         HostileCase{"encrypted.zip", false, nullptr, "暗号化されたエントリがあります (xl/workbook.xml)"},
         HostileCase{"bad_crc.zip", false, "xl/worksheets/sheet1.xml", "圧縮データが壊れています (xl/worksheets/sheet1.xml)"},

@@ -28,7 +28,9 @@ const std::vector<fs::path> kReadableArchives = {
     FixtureDir() / "descriptors.zip",       FixtureDir() / "descriptors64.zip",
     FixtureDir() / "hand_made.zip",         FixtureDir() / "zip64.zip",
     DataDir() / "xlsxwriter-panes01.xlsx",  DataDir() / "poi-56278.xlsx",
-    DataDir() / "openpyxl-empty_libre.xlsx", DataDir() / "poi-stress002.xlsx"};
+    DataDir() / "openpyxl-empty_libre.xlsx", DataDir() / "poi-stress002.xlsx",
+    FixtureDir() / "trailing.zip",          FixtureDir() / "comment_trailing.zip",
+    FixtureDir() / "zip64_trailing.zip"};
 
 // The archive Rewrite returns describes the file exactly as a fresh read of it does.
 void ExpectAsReadBack(const Archive& written) {
@@ -45,10 +47,10 @@ void ExpectAsReadBack(const Archive& written) {
         EXPECT_TRUE(w.centralRecord == r.centralRecord);
     }
     const ArchiveEnd &w = written.End(), &r = reread.End();
-    EXPECT_EQ(std::tie(w.centralOffset, w.centralSize, w.comment, w.zip64, w.zip64MadeBy, w.zip64Needed, w.zip64DiskCount,
-                       w.countSaturated, w.sizeSaturated, w.offsetSaturated),
-              std::tie(r.centralOffset, r.centralSize, r.comment, r.zip64, r.zip64MadeBy, r.zip64Needed, r.zip64DiskCount,
-                       r.countSaturated, r.sizeSaturated, r.offsetSaturated));
+    EXPECT_EQ(std::tie(w.centralOffset, w.centralSize, w.comment, w.trailing, w.zip64, w.zip64MadeBy, w.zip64Needed,
+                       w.zip64DiskCount, w.countSaturated, w.sizeSaturated, w.offsetSaturated),
+              std::tie(r.centralOffset, r.centralSize, r.comment, r.trailing, r.zip64, r.zip64MadeBy, r.zip64Needed,
+                       r.zip64DiskCount, r.countSaturated, r.sizeSaturated, r.offsetSaturated));
 }
 
 class RewriteOf : public ::testing::TestWithParam<fs::path> {};
@@ -134,6 +136,7 @@ TEST_P(RewriteOf, ChangedPartsAreReadableAndTheRestIsCopiedRaw) {
         }
     }
     EXPECT_EQ(reread.End().comment, source.End().comment);
+    EXPECT_TRUE(reread.End().trailing == source.End().trailing);
     PythonVerifyRewrite(GetParam(), file, changes);
 }
 

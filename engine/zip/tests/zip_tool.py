@@ -9,7 +9,7 @@
                                           the new prefix, length of the old prefix it replaces, tab-separated):
                                           the same entries in the same order, changed ones reading as the new
                                           prefix plus the rest of the old content, the others byte for byte
-                                          as they were, the same comment
+                                          as they were, the same comment and bytes after the end record
 """
 import io
 import os
@@ -140,6 +140,11 @@ def make(outdir):
     save("stored.zip", buf.getvalue())
 
     buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w") as zf:
+        write_all(zf, SMALL, zipfile.ZIP_DEFLATED)
+    deflated_without_comment = buf.getvalue()
+
+    buf = io.BytesIO()
     with zipfile.ZipFile(Unseekable(buf), "w") as zf:
         write_all(zf, SMALL, zipfile.ZIP_DEFLATED)
     save("descriptors.zip", buf.getvalue())
@@ -175,7 +180,8 @@ def make(outdir):
             zf.comment = b"zip64"
     finally:
         zipfile.ZIP_FILECOUNT_LIMIT = limit
-    save("zip64.zip", buf.getvalue())
+    zip64 = buf.getvalue()
+    save("zip64.zip", zip64)
 
     # Large sheet parts for the splice path; several, so that the boundaries fall at various bits.
     buf = io.BytesIO()
@@ -199,6 +205,20 @@ def make(outdir):
     with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as zf:
         zf.writestr("xl/worksheets/sheet1.xml", far)
     save("far_copy.zip", buf.getvalue())
+
+    # Bytes after the end record that its comment does not cover: padding to a
+    # block size, a signature appended by a filing system; also after a
+    # comment, and after ZIP64 end records.
+    save("trailing.zip", deflated_without_comment + bytes(-len(deflated_without_comment) % 4096))
+    save("comment_trailing.zip", deflated + b"\r\nSIGNED 2027-01-05 by the archive\x00\x01")
+    save("zip64_trailing.zip", zip64 + b"\x00" * 300)
+    # The bytes after it hold an end record's signature: a reader that searches
+    # from the back takes it for the end. Also bytes after a comment that runs
+    # past the end of the file, and more bytes after it than a reader searches.
+    save("fake_end.zip", deflated + b"\x00" * 40 + b"PK\x05\x06" + b"\xff" * 30)
+    save("fake_end_short.zip", deflated + b"PK\x05\x06\x00\x00")
+    save("comment_past_end.zip", deflated[:-3])
+    save("far_trailing.zip", deflated_without_comment + b"\x00" * 70000)
 
     # Hostile and damaged archives.
     save("empty.zip", b"")
@@ -280,6 +300,15 @@ def raw_entries(path):
     return {i.orig_filename: data[i.header_offset:end] for i, end in zip(infos, ends)}
 
 
+def trailing_bytes(path):
+    """What follows the end record's comment, the end record found as zipfile
+    finds it: its signature's last place in the file's last 64 KiB."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = data.rfind(b"PK\x05\x06", max(0, len(data) - 22 - 0xFFFF))
+    return data[at + 22 + struct.unpack_from("<H", data, at + 20)[0]:]
+
+
 def verify(source, result, changes_file):
     problems = []
     changes = {}
@@ -289,6 +318,8 @@ def verify(source, result, changes_file):
                 name, prefix_file, old_prefix = line.split("\t")
                 with open(prefix_file, "rb") as p:
                     changes[name] = (p.read(), int(old_prefix))
+    if trailing_bytes(result) != trailing_bytes(source):
+        problems.append(f"bytes after the end record {trailing_bytes(result)!r} instead of {trailing_bytes(source)!r}")
     with zipfile.ZipFile(source) as old, zipfile.ZipFile(result) as new:
         if [i.orig_filename for i in new.infolist()] != [i.orig_filename for i in old.infolist()]:
             problems.append(f"entries differ: {new.namelist()} instead of {old.namelist()}")
