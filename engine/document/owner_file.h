@@ -2,8 +2,9 @@
 // Excel's owner file: while a workbook is open in Excel, "~$" followed by the
 // workbook's name lies beside it and names the user who has it open.
 //
-// Its layout has no published specification; what is known comes from the
-// files Excel writes, and is read tolerantly:
+// Its layout is not published. What is known comes from public descriptions
+// of the files Excel writes (not checked here against a real Excel), so it is
+// read tolerantly:
 //   byte 0       the length n (in bytes) of the user's name in the legacy
 //                (ANSI) code page of the writing system,
 //   bytes 1..n   that name, then spaces up to byte 54;
