@@ -112,6 +112,8 @@ del expected["b.xlsx"]
 json.dump(expected, open(sys.argv[1], "w", encoding="utf-8"), ensure_ascii=False)
 PY
 tidy "$work/share/経理" "held: the workbooks beside the held one"
+# Closed by its user, the workbook is saved by the next run.
+out=$(batch "$share\\経理\\b.xlsx") || fail "held: the run after the release exited $?: $out"
 # A read-only workbook (Wine shows a file without write permission as read-only).
 untidy "$work/share/経理"
 chmod 444 "$work/share/経理/A.xlsx"
