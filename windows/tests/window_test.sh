@@ -13,7 +13,7 @@
 #   english     TIDYBOOK_LANG=en: the window, a run and its message in English;
 #   share       started on a share's folder (\\fileserver\共有\経理, served by the prefix's
 #               dosdevices/unc) and, as "Send to" starts it, on two workbooks there: the folder
-#               box shows the share's folder, 実行 tidies them;
+#               box shows the share's folder, 実行 tidies them; a share typed into the box;
 #   long        started on a folder of more than 300 characters of Japanese names, and on a
 #               workbook in it: listed and tidied.
 # Usage: window_test.sh BUILD_DIR [SCREENSHOT_DIR] [JOURNEY...]   (default: all)
@@ -33,6 +33,7 @@ finish() {
   set +e
   running && kill "$program_pid" 2>/dev/null
   chattr -i "$work/program" 2>/dev/null
+  [ -n "${WINEPREFIX:-}" ] && rm -rf "$WINEPREFIX/dosdevices/unc/fileserver"  # the share journey's links
   stop_wine
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -102,9 +103,10 @@ dismiss() {
   xdotool key Return
   gone "$1" || fail "the message box stayed open"
 }
-type_folder() {  # folder (a path of this machine)
+type_folder() {  # folder (a path of this machine, or a Windows path starting with a backslash)
   local path delay lost
-  path=$(winpath "$1")
+  path=$1
+  [[ $path == '\'* ]] || path=$(winpath "$1")
   # Synthetic keys can be lost on a loaded machine: a folder that arrived
   # misspelt is not found, and is typed once more, slowly.
   for delay in 40 120; do
@@ -374,8 +376,20 @@ journey_share() {
   ln -sfn "$work/share" "$server/共有"
   started_on_runs share-folder "$work/share/経理" "$share\\経理" "$share\\経理"
   started_on_runs share-send-to "$work/share/経理" "$share\\経理" "$share\\経理\\A.xlsx" "$share\\経理\\b.xlsx"
+  # Typed into the folder box (a share of ASCII names: typed keys, not an input method).
+  ln -sfn "$work/share/経理" "$server/books"
+  untidy_books "$work/share/経理"
+  start_main share-typed
+  type_folder '\\fileserver\books'
+  click 691 496  # 実行
+  run_message
+  [[ "$text" == *"完了しました"* ]] || fail "share-typed: the message reads [$text]"
+  dismiss "$box"
+  close_main
+  tidy_books "$work/share/経理" share-typed
+  rm -f "$server/books"
   rm -f "$server/共有"
-  echo "ok share: started on a share's folder and on two of its workbooks (Send to), tidied"
+  echo "ok share: started on a share's folder and on two of its workbooks (Send to), a share typed, tidied"
 }
 
 journey_long() {
