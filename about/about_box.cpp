@@ -3,9 +3,16 @@
 #include "about/creation_event.h"
 #include "ui_about_box.h"
 
+#include "a11y/text_scale.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <algorithm>
+
+namespace {
+constexpr const char* kIconName = QT_TRANSLATE_NOOP("TAboutBox", "プログラムのアイコン");
+}  // namespace
 
 TAboutBox::TAboutBox(QWidget* owner) : TAboutBox(owner, [](version::TVerResourceKey key) {
     return version::GetVersionInfo(key);
@@ -19,6 +26,15 @@ TAboutBox::TAboutBox(QWidget* owner, VersionReader reader)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(298, 213);
+    // Grown as a whole where the desktop's text is larger than the design's,
+    // as far as the work area has room for it (title bar and borders included).
+    double factor = a11y::TextScale(QApplication::font());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        factor = std::min({factor, (area.width() - 16) / 298.0, (area.height() - 40) / 213.0});
+    }
+    a11y::ScaleForm(this, factor);
+    ui_->ProgramIcon->setAccessibleName(tr(kIconName));
     for (QLabel* label : {ui_->ProductName, ui_->Version, ui_->Copyright, ui_->Comments}) {
         label->setTextFormat(Qt::PlainText);
         label->adjustSize();

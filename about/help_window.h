@@ -34,6 +34,8 @@ protected:
 private:
     void FormCreate();
     void FormActivate();
+    // The designed colours, unless a high-contrast palette needs its own.
+    void KeepReadable();
 
     std::unique_ptr<Ui::TfrmHelp> ui_;
     std::function<int()> mainTop_;

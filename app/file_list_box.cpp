@@ -8,10 +8,13 @@ namespace {
 
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit FixedHeightDelegate(TFileListBox* box) : QStyledItemDelegate(box), box_(box) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), TFileListBox::kItemHeight};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), box_->ItemHeight()};
     }
+
+private:
+    TFileListBox* box_;
 };
 
 }  // namespace
@@ -32,6 +35,11 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 TFileListBox::~TFileListBox() { list_.SetChanged({}); }
+
+void TFileListBox::SetItemHeight(int height) {
+    itemHeight_ = height;
+    Repaint();
+}
 
 void TFileListBox::Repaint() {
     repainting_ = true;

@@ -17,14 +17,17 @@ public:
     listing::FileList& List() { return list_; }
     const listing::FileList& List() const { return list_; }
 
-    // The row height of the design.
+    // The row height of the design, and the one in use (it grows with the text).
     static constexpr int kItemHeight = 13;
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int height);
 
 private:
     void Repaint();
 
     listing::FileList list_;
     bool repainting_ = false;
+    int itemHeight_ = kItemHeight;
 };
 
 }  // namespace app

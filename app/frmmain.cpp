@@ -57,12 +57,8 @@ TfrmMain::TfrmMain(platform::Dialogs& dialogs, const automation::Registry& serve
     // The client area keeps its designed size below the menu bar; the window fits round both.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Labels size themselves to their text: the designed widths assume
-    // Tahoma, and the Japanese fallback font is wider. The designed heights
-    // stay, so the two stacked hints keep their places.
-    for (QLabel* label : {lblFileDir, lblFile, lblMsg1, lblMsg2})
-        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-    for (QLabel* hint : {lblMsg1, lblMsg2}) hint->setBackgroundRole(QPalette::ToolTipBase);
+    FitToDesktop();
+    SetUpAccess();
 
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -101,8 +97,9 @@ void TfrmMain::SetCompanions(std::function<void()> showHelp, std::function<void(
 }
 
 void TfrmMain::FormCreate(QObject* /*Sender*/) {
-    const QSize display = QGuiApplication::primaryScreen()->geometry().size();
-    move(CentredPosition(display, frameGeometry().size()));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    move(CentredPosition(screen->geometry().size(), frameGeometry().size()));
+    KeepInsideWorkArea();
     setWindowTitle(QString::fromStdString(platform::ExtractFileName(executablePath_)));
     Ini_Read(this);
     EditFileDir->setText(QString::fromStdString(FileListBoxExe->List().Directory()));

@@ -77,6 +77,15 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The design grown with the desktop's text and fitted into the screen's
+    // work area, and what assistive technology is told of each control
+    // (frmmain_access.cpp).
+    void FitToDesktop();
+    void SetUpAccess();
+    // Moved as little as needed for the whole window, title bar and borders
+    // included, to lie in the work area (never over the task bar).
+    void KeepInsideWorkArea();
+
     // The folder that dropped `data` names, or empty when it names none.
     QString DroppedFolder(const QMimeData* data) const;
     // The one folder that `paths` name (folders, or workbooks meaning their

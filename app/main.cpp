@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "a11y/focus_ring.h"
 #include "app/application.h"
 #include "app/frmmain.h"
 #include "app/start_paths.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
 #endif
     // The language of every text, chosen once for the whole run of the program.
     app::TApplication application(argc, argv, language::SystemLanguage());
+    // The keyboard's focus shown on every window while the keyboard is used.
+    a11y::KeyboardFocus keyboardFocus(application);
 
     automation::Registry registry;
     servers::RegisterExcelApplication(registry);

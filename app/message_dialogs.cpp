@@ -11,6 +11,9 @@ namespace app {
 
 namespace {
 
+constexpr const char* kMessageName = QT_TRANSLATE_NOOP("app::MessageDialogs", "メッセージ");
+constexpr const char* kErrorName = QT_TRANSLATE_NOOP("app::MessageDialogs", "エラー");
+
 // Ctrl+C copies the caption and the text, as Windows' message boxes do
 // (Qt does so only on Windows): a message can be pasted into a report.
 class CopyableMessageBox : public QMessageBox {
@@ -32,6 +35,9 @@ void Show(QMessageBox::Icon icon, const QString& title, const std::string& text)
     // Owned by the window in use, so that it stays in front of it.
     CopyableMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
+    // The caption is the program's name; a screen reader names the box for its kind.
+    box.setAccessibleName(QCoreApplication::translate("app::MessageDialogs",
+                                                      icon == QMessageBox::Critical ? kErrorName : kMessageName));
     box.exec();
 }
 

@@ -9,8 +9,10 @@ TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent) { Init(); }
 TRadioButton::TRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) { Init(); }
 
 void TRadioButton::Init() {
-    // Exclusivity is kept here: Qt's own cannot leave a group empty.
-    setAutoExclusive(false);
+    // Qt's exclusivity, which also tells assistive technology that the
+    // buttons of a parent are one group of radio buttons; it is lifted for
+    // the moment a button is cleared, since a group may end with none.
+    setAutoExclusive(true);
     // Whatever sets the state (the form's design included), the tab stop follows it.
     connect(this, &QAbstractButton::toggled, this,
             [this](bool on) { setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
@@ -19,7 +21,9 @@ void TRadioButton::Init() {
 
 void TRadioButton::SetStateSilently(bool value) {
     const QSignalBlocker quiet(this);
+    if (!value) setAutoExclusive(false);
     setChecked(value);
+    setAutoExclusive(true);
     setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
@@ -41,7 +45,11 @@ void TRadioButton::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
     if (!arrow || event->modifiers() != Qt::NoModifier || !parentWidget()) {
+        // Qt moves an exclusive group's choice on any arrow; with a modifier
+        // the arrow only moves the focus on, as it does outside a group.
+        if (arrow) setAutoExclusive(false);
         QRadioButton::keyPressEvent(event);
+        setAutoExclusive(true);
         return;
     }
     // The focusable controls of the same parent in tab order, wrapping round.
@@ -59,8 +67,10 @@ void TRadioButton::keyPressEvent(QKeyEvent* event) {
     QWidget* target = group.at((at + (forward ? 1 : group.size() - 1)) % group.size());
     event->accept();
     if (target == this) return;
-    target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Chosen before it takes the focus, so that a screen reader announces
+    // the new choice as checked.
     if (auto* radio = qobject_cast<TRadioButton*>(target)) radio->SetChecked(true);
+    target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/run_progress.h"
 
 #include <QCoreApplication>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "platform/paths.h"
@@ -9,6 +10,8 @@ namespace app {
 
 namespace {
 
+constexpr const char* kWindowName = QT_TRANSLATE_NOOP("app::RunProgress", "進行状況");
+constexpr const char* kBarName = QT_TRANSLATE_NOOP("app::RunProgress", "保存したブック");
 constexpr const char* kCancelCaption = QT_TRANSLATE_NOOP("app::RunProgress", "中止");
 constexpr const char* kStopping =
     QT_TRANSLATE_NOOP("app::RunProgress", "中止しています…\n処理中のブックが終わると止まります。");
@@ -28,6 +31,9 @@ public:
 RunProgress::RunProgress(QWidget* window, const QString& title, std::chrono::milliseconds showAfter)
     : dialog_(new StopDialog(window)) {
     dialog_->setWindowTitle(title);
+    // Its caption is the program's; a screen reader names it for what it shows.
+    dialog_->setAccessibleName(Tr(kWindowName));
+    if (auto* bar = dialog_->findChild<QProgressBar*>()) bar->setAccessibleName(Tr(kBarName));
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setCancelButtonText(Tr(kCancelCaption));
     dialog_->setAutoReset(false);

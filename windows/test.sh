@@ -51,6 +51,8 @@ stop_wine
 # tidybook.exe from its installed folder, in an X display, driven as a person
 # would; its screenshots stay in the build folder.
 bash "$here/tests/window_test.sh" "$build" "$build/window-screens"
+# The same at 150 % scaling and with a 150 % system font on a 1366 x 768 screen.
+bash "$here/tests/scaled_screens.sh" "$build" "$build/scaled-screens"
 
 # The installer and the zip: installed, upgraded, used and removed under Wine.
 bash "$here/tests/package_test.sh" "$build"

@@ -194,7 +194,13 @@ private slots:
         QVERIFY(ActivateAndWait(help));
         QCOMPARE(help.frameGeometry().width(), outerWidth);
         QCOMPARE(help.pos(), QPoint(left, mainTop));
-        QCOMPARE(help.height(), 594);  // never changed by the placement
+        // Its height stays, unless the room below its top is less: then it
+        // gives up height so that its close button stays on the screen.
+        const int frame = help.frameGeometry().height() - help.height();
+        const int room = QGuiApplication::primaryScreen()->availableGeometry().bottom() + 1 -
+                         std::max(mainTop, 0) - frame;
+        QCOMPARE(help.height(), std::min(594, room));
+        QVERIFY(help.frameGeometry().bottom() <= QGuiApplication::primaryScreen()->availableGeometry().bottom());
     }
 
     void placedAgainOnEveryActivation() {

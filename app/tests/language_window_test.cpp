@@ -109,8 +109,9 @@ void LanguageWindowTest::mainWindow() {
     app_test::ProbeMain& w = *f.window;
     w.FormCreate(&w);
     const QStringList texts = Texts(&w);
-    // Labels, buttons, group boxes, menus and their items: every one there, in English.
-    VerifyEnglish(texts, 28);
+    // Labels (the hint one text; the two invisible twins that carry the boxes'
+    // keys), buttons, group boxes, menus and their items: every one there, in English.
+    VerifyEnglish(texts, 29);
     QCOMPARE(w.BitBtn1->text(), QStringLiteral("Run"));
     QCOMPARE(w.BitBtn2->text(), QStringLiteral("&Close"));
     QCOMPARE(w.GroupBoxBook->title(), QStringLiteral("Workbook view"));
@@ -120,7 +121,7 @@ void LanguageWindowTest::mainWindow() {
     // The caption is the executable's name in every language.
     QCOMPARE(w.windowTitle(), QStringLiteral("tidybook"));
     // The English texts fit their controls as designed: none is cut off.
-    for (QLabel* label : {w.lblFileDir, w.lblFile, w.lblMsg1, w.lblMsg2})
+    for (QLabel* label : {w.lblFileDir, w.lblFile, static_cast<QLabel*>(w.lblMsg1)})
         QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
     for (QAbstractButton* button : w.findChildren<QAbstractButton*>())
         QVERIFY2(button->width() >= button->sizeHint().width(),

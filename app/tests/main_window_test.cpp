@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -116,9 +117,9 @@ void MainWindowTest::layoutAsDesigned_data() {
     row("EditFileDir", "QLineEdit", "PanelTop", {18, 39, 731, 21}, "", 8);
     row("PanelClient", "QFrame", "ClientArea", {0, 65, 774, 367}, "", 8);
     row("lblFile", "QLabel", "PanelClient", {16, 6, 87, 16}, "対象ファイル名", 10);
-    row("lblMsg1", "QLabel", "PanelClient", {282, 1, 358, 13},
-        "対象フォルダ名を直接入力した場合や対象フォルダの中身を更新した場合は", 8);
-    row("lblMsg2", "QLabel", "PanelClient", {282, 14, 185, 13}, "「対象ファイル最新化」ボタンを押下する", 8);
+    // The hint: one text on two lines of 358 and 185 designed pixels.
+    row("lblMsg1", "QLabel", "PanelClient", {282, 1, 358, 26},
+        "対象フォルダ名を直接入力した場合や対象フォルダの中身を更新した場合は\n「対象ファイル最新化」ボタンを押下する", 8);
     row("BtnFile", "QPushButton", "PanelClient", {109, 1, 145, 25}, "対象ファイル最新化", 8);
     row("FileListBoxExe", "QListWidget", "PanelClient", {18, 32, 731, 335}, "", 8);
     row("PanelBottom", "QFrame", "ClientArea", {0, 432, 774, 159}, "", 10);
@@ -163,9 +164,25 @@ void MainWindowTest::layoutAsDesigned() {
         QCOMPARE(label->height(), rect.height());
         QVERIFY(label->width() >= rect.width());
         QVERIFY(label->width() >= label->sizeHint().width());
+        if (auto* hint = qobject_cast<app::THintLabel*>(label)) {
+            const QList<QRect> lines = hint->LineRects();
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0].topLeft(), QPoint(0, 0));
+            QCOMPARE(lines[1].topLeft(), QPoint(0, 13));
+            QCOMPARE(lines[0].height(), 13);
+            QVERIFY(lines[0].width() >= 358);
+            QVERIFY(lines[1].width() >= 185 && lines[1].width() < lines[0].width());
+        }
         return;
     }
-    QCOMPARE(control->geometry(), rect);
+    if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+        // Option buttons, like labels, are at least as wide as their text.
+        QCOMPARE(radio->pos(), rect.topLeft());
+        QCOMPARE(radio->height(), rect.height());
+        QCOMPARE(radio->width(), std::max(rect.width(), radio->sizeHint().width()));
+    } else {
+        QCOMPARE(control->geometry(), rect);
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(control)) QCOMPARE(button->text(), text);
     if (auto* box = qobject_cast<QGroupBox*>(control)) QCOMPARE(box->title(), text);
 }

@@ -31,6 +31,10 @@
         <source>奇麗に保存しよう</source>
         <translation>Save it tidy</translation>
     </message>
+    <message>
+        <source>プログラムのアイコン</source>
+        <translation>Program icon</translation>
+    </message>
 </context>
 <context>
     <name>TfrmHelp</name>
@@ -41,6 +45,14 @@
     <message>
         <source>閉じる(&amp;C)</source>
         <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>ヘルプ</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>使い方</source>
+        <translation>User guide</translation>
     </message>
 </context>
 <context>
@@ -60,14 +72,6 @@
     <message>
         <source>対象ファイル名</source>
         <translation>Target files</translation>
-    </message>
-    <message>
-        <source>対象フォルダ名を直接入力した場合や対象フォルダの中身を更新した場合は</source>
-        <translation>After typing a folder name or changing what the folder holds,</translation>
-    </message>
-    <message>
-        <source>「対象ファイル最新化」ボタンを押下する</source>
-        <translation>press the &quot;Refresh file list&quot; button</translation>
     </message>
     <message>
         <source>対象ファイル最新化</source>
@@ -144,6 +148,12 @@
     <message>
         <source>About(&amp;A)</source>
         <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>対象フォルダ名を直接入力した場合や対象フォルダの中身を更新した場合は
+「対象ファイル最新化」ボタンを押下する</source>
+        <translation>After typing a folder name or changing what the folder holds,
+press the &quot;Refresh file list&quot; button</translation>
     </message>
 </context>
 <context>
@@ -297,6 +307,17 @@
     </message>
 </context>
 <context>
+    <name>app::MessageDialogs</name>
+    <message>
+        <source>メッセージ</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>エラー</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
     <name>app::RunProgress</name>
     <message>
         <source>中止</source>
@@ -307,6 +328,14 @@
 処理中のブックが終わると止まります。</source>
         <translation>Stopping…
 The run stops when the workbook in hand is finished.</translation>
+    </message>
+    <message>
+        <source>進行状況</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>保存したブック</source>
+        <translation>Workbooks saved</translation>
     </message>
 </context>
 <context>
@@ -341,6 +370,14 @@ The run stops when the workbook in hand is finished.</translation>
     <message>
         <source>起動時に指定されたものは1つのフォルダではありません</source>
         <translation>What was given at start is not one folder</translation>
+    </message>
+    <message>
+        <source>倍率 10～400（％）</source>
+        <translation>Zoom from 10 to 400 (%)</translation>
+    </message>
+    <message>
+        <source>ショートカット: %1</source>
+        <translation>Shortcut: %1</translation>
     </message>
 </context>
 </TS>
