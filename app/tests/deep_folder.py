@@ -11,6 +11,7 @@ import shutil
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_workbooks  # noqa: E402
 import make_workbooks  # noqa: E402

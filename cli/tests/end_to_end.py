@@ -124,6 +124,7 @@ def deep_folder_checks(tool, tmp):
     folder, a workbook in it named directly, the same in --files-from, and a
     recursive run from far above it. (Under Wine, windows/tests/share_test.sh
     runs folders of more than 300 characters.)"""
+    sys.dont_write_bytecode = True  # nothing left in the source tree
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app", "tests"))
     import deep_folder
     deep = deep_folder.make(tmp, "部署の共有フォルダ_経理課_二〇二六年度_月次資料", 64)
