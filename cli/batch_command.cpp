@@ -32,6 +32,10 @@ int RunBatch(const Arguments& arguments, const automation::Registry& servers, st
                                               using language::Format;
                                               if (save.saved)
                                                   out << Format(language, "%1: 保存しました", {path}) << std::endl;
+                                              else if (!save.failure.empty())
+                                                  err << Format(language, "%1: 失敗しました: %2",
+                                                                {path, language::Translate(language, save.failure)})
+                                                      << std::endl;
                                               else
                                                   out << Format(language, "%1: 保存できませんでした: %2",
                                                                 {path, language::Translate(language, save.refusal)})

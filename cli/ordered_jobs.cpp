@@ -73,11 +73,12 @@ std::size_t RunInOrder(const std::function<std::optional<std::string>()>& next, 
             } catch (const std::exception& e) {
                 result.outcome = Outcome::Failed;
                 result.error = e.what();
+                result.endsRun = true;  // work that raises is no workbook's failure
             }
             bool stops_now = false;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                if (!stopped && (result.outcome == Outcome::Failed || stops(result))) stopped = stops_now = true;
+                if (!stopped && stops(result)) stopped = stops_now = true;
                 pending[i - handed] = std::move(result);
             }
             ready.notify_one();  // only the calling thread waits for results

@@ -111,8 +111,8 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
 
     // Counts of every outcome; names only of what needs the user's attention.
     std::size_t checked = 0, saved = 0, untidy = 0, unreadable = 0;
-    normalise::UnsavedWorkbooks unsaved;
-    bool failed = false;
+    normalise::UnsavedWorkbooks unsaved, failedWorkbooks;
+    bool failed = false;  // the run ended at a failure
     std::string unreadableList;  // why the listing ended early
     try {
         RunInOrder(
@@ -122,9 +122,9 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
                 r.path = path;
                 return r;
             },
-            // A check reads on past a workbook it cannot open; a run that saves
-            // stops as the batch run does.
-            [&](const WorkbookResult& r) { return r.outcome == Outcome::Failed; },
+            // A workbook that fails ends only itself, as in the batch run; a
+            // server that cannot be started ends the run.
+            [&](const WorkbookResult& r) { return r.outcome == Outcome::Failed && r.endsRun; },
             [&](std::size_t i, const WorkbookResult& r) {
                 progress.Clear();
                 report(r);
@@ -132,7 +132,10 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
                 switch (r.outcome) {
                     case Outcome::Saved: ++saved; break;
                     case Outcome::NotSaved: unsaved.Add({r.path, r.error}); break;
-                    case Outcome::Failed: failed = true; break;
+                    case Outcome::Failed:
+                        if (r.endsRun) failed = true;
+                        else failedWorkbooks.Add({r.path, r.error});
+                        break;
                     case Outcome::Untidy: ++untidy; break;
                     case Outcome::CannotOpen: ++unreadable; break;
                     default: break;
@@ -180,15 +183,19 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
         return unreadable > 0 || !unreadableList.empty() ? kBadUsage : untidy > 0 ? kFailed : kSuccess;
     }
     if (failed) {
-        summary << Format(s.language, "失敗したブックがあるため、以降のブックは開始しませんでした。", {}) << "\n";
+        summary << Format(s.language, "Excel.Application を起動できなかったため、以降のブックは開始しませんでした。", {})
+                << "\n";
         summary << Format(s.language, "保存したブック: %1 件", {count(saved)}) << "\n";
-        if (!unsaved.empty()) {
-            summary << Format(s.language, "保存できなかったブック (%1 件):", {count(unsaved.count)}) << "\n";
-            for (const normalise::UnsavedWorkbook& w : unsaved.shown)
+        const auto list = [&](const char* heading, const normalise::UnsavedWorkbooks& books) {
+            if (books.empty()) return;
+            summary << Format(s.language, heading, {count(books.count)}) << "\n";
+            for (const normalise::UnsavedWorkbook& w : books.shown)
                 summary << "  " << w.name << ": " << language::Translate(s.language, w.reason) << "\n";
-            if (unsaved.NotShown() > 0)
-                summary << "  " << Format(s.language, "ほか %1 件", {count(unsaved.NotShown())}) << "\n";
-        }
+            if (books.NotShown() > 0)
+                summary << "  " << Format(s.language, "ほか %1 件", {count(books.NotShown())}) << "\n";
+        };
+        list("処理できなかったブック (%1 件):", failedWorkbooks);
+        list("保存できなかったブック (%1 件):", unsaved);
         summary << Format(s.language, "開始しなかったブック (%1 件):", {count(notStarted.count)}) << "\n";
         for (const std::string& p : notStarted.shown) summary << "  " << p << "\n";
         if (notStarted.NotShown() > 0)
@@ -202,8 +209,8 @@ int RunWorkbooks(const Arguments& a, const automation::Registry& servers, bool e
         summary << Format(s.language, "保存したブック: %1 件", {count(saved)}) << "\n";
         return kBadUsage;
     }
-    summary << language::Translate(s.language, normalise::CompletionMessage(unsaved)) << "\n";
-    return unsaved.empty() ? kSuccess : kFailed;
+    summary << language::Translate(s.language, normalise::CompletionMessage(unsaved, failedWorkbooks)) << "\n";
+    return unsaved.empty() && failedWorkbooks.empty() ? kSuccess : kFailed;
 }
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include "engine/document/document.h"
 #include "engine/server/register.h"
 #include "normalise/excel_exe.h"
+#include "normalise/workbook_failure.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 
@@ -75,6 +76,7 @@ WorkbookResult ProcessWorkbook(const std::string& path, const normalise::RunOpti
     } catch (const std::exception& e) {
         result.outcome = check ? Outcome::CannotOpen : Outcome::Failed;
         result.error = e.what();
+        result.endsRun = dynamic_cast<const normalise::WorkbookFailure*>(&e) == nullptr;
         result.changes.reset();
     }
     return result;

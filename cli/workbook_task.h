@@ -21,6 +21,7 @@ struct WorkbookResult {
     std::string path;
     Outcome outcome = Outcome::NotStarted;
     std::string error;                  // why it failed or its save was refused
+    bool endsRun = false;               // failed as no later workbook could fail otherwise (no server)
     std::vector<std::string> messages;  // the program's messages on the way (page layout refused)
     // What the save changed or, for a check, would change; unknown when a
     // server other than the built-in engine did the work.
@@ -31,7 +32,8 @@ struct WorkbookResult {
 // writes nothing: Tidy, Untidy or CannotOpen. Otherwise the workbook is
 // normalised and saved by the built-in engine, or, when `servers` is given,
 // by whatever serves "Excel.Application" there: Saved, NotSaved (a refused
-// save, as the batch run lists it) or Failed. Never raises.
+// save, as the batch run lists it) or Failed (endsRun when the server could
+// not be started). Never raises.
 WorkbookResult ProcessWorkbook(const std::string& path, const normalise::RunOptions& options, bool check,
                                const automation::Registry* servers);
 

@@ -19,6 +19,15 @@ constexpr Entry kEntries[] = {
     {"ほか %1 件", "%1 more"},
     {"%1 件のブックのうち %2 件を保存しました。", "Workbooks saved: %2 of %1."},
     {"保存が拒否されました（理由は示されませんでした）", "The save was refused (no reason was given)"},
+    {"処理できなかったブック:", "Workbooks that failed:"},
+    {"ブック「%1」のシートを読み取れません: %2", "Cannot read the sheets of the workbook \"%1\": %2", "2"},
+    {"ブック「%1」の %3 番目のワークシートの表示を変更できません: %2",
+     "Cannot change the view of worksheet %3 of the workbook \"%1\": %2", "2"},
+    {"ブック「%1」で保存時に表示するシートを選べません: %2",
+     "Cannot choose the sheet the workbook \"%1\" is to show when saved: %2", "2"},
+    {"Excel.Application を起動できないため、ブック「%1」から先を処理できません: %2",
+     "Excel.Application cannot be started, so the workbook \"%1\" and those after it cannot be processed: %2", "2"},
+    {"原因は示されませんでした", "No reason was given"},
 
     // Which server does the work.
     {"インストールされている Excel", "the installed Excel"},
@@ -77,9 +86,12 @@ constexpr Entry kEntries[] = {
 
     // Differences of view state.
     {"アクティブシート: 「%1」 → 「%2」", "Active sheet: \"%1\" → \"%2\""},
+    {"アクティブシート: 範囲外の値 → 「%1」", "Active sheet: a value out of range → \"%1\""},
+    {"アクティブシート: 「%1」 → 範囲外の値", "Active sheet: \"%1\" → a value out of range"},
     {"その他の表示状態 (シートのグループ化など)", "Other view state (grouped sheets and the like)"},
     {"「%1」: 選択セル %2 → %3", "\"%1\": selected cell %2 → %3"},
-    {"「%1」: 表示位置 %2 → %3", "\"%1\": scroll position %2 → %3"},
+    {"「%1」: 表示位置 %2 → %3", "\"%1\": scroll position %2 → %3", "23"},
+    {"範囲外の値", "a value out of range"},
     {"「%1」: ズーム %2% → %3%", "\"%1\": zoom %2% → %3%"},
     {"「%1」: 表示 %2 → %3", "\"%1\": view %2 → %3", "23"},
     {"標準", "normal"},
@@ -340,8 +352,9 @@ constexpr Entry kEntries[] = {
      "the workbooks one at a time (--jobs 1)"},
     {"%1 件のブックを確認しました: 指定の状態でないブック %2 件、開けないブック %3 件",
      "Workbooks checked: %1; not in the requested state: %2; could not be opened: %3"},
-    {"失敗したブックがあるため、以降のブックは開始しませんでした。",
-     "A workbook failed, so no further workbook was started."},
+    {"Excel.Application を起動できなかったため、以降のブックは開始しませんでした。",
+     "Excel.Application could not be started, so no further workbook was started."},
+    {"処理できなかったブック (%1 件):", "Workbooks that failed (%1):"},
     {"保存したブック: %1 件", "Workbooks saved: %1"},
     {"ほか %1 件 (すべては --json で表示できます)", "%1 more (--json lists them all)"},
     {"フォルダを読めないため、以降のブックは開始しませんでした。",
@@ -402,8 +415,7 @@ constexpr Entry kEntries[] = {
      "                               (find -print0 の出力)\n"
      "  --jobs N                     N 個のブックを同時に処理します (既定 1、0 はコア数)。\n"
      "                               組み込みのブックエンジンのときだけ使えます。\n"
-     "                               結果は一覧の順に表示し、失敗したブックがあれば\n"
-     "                               新しいブックは開始しません\n"
+     "                               結果は一覧の順に表示します\n"
      "  --json                       ブックごとに JSON を1行ずつ標準出力に書きます\n"
      "                               (path, outcome, error, changed, changes, messages)\n"
      "  --help                       この説明を表示します\n"
@@ -449,8 +461,7 @@ constexpr Entry kEntries[] = {
      "                               not new lines (the output of find -print0)\n"
      "  --jobs N                     N workbooks at once (default 1, 0: one per core).\n"
      "                               Only with the built-in workbook engine.\n"
-     "                               Results are shown in list order; after a failed\n"
-     "                               workbook no new workbook is started\n"
+     "                               Results are shown in list order\n"
      "  --json                       one line of JSON per workbook on standard output\n"
      "                               (path, outcome, error, changed, changes, messages)\n"
      "  --help                       shows this help\n"

@@ -12,8 +12,9 @@ std::string WorkbookPath(const WorkbookList& list, int index);
 // Normalises one workbook through a fresh "Excel.Application" instance:
 // open, walk the sheets, activate the final sheet, save, close, quit.
 // Returns what became of the save step (a refused save ends neither the
-// workbook's clean-up nor the run). Any other failure leaves as an
-// exception after the clean-up.
+// workbook's clean-up nor the run). Any other failure leaves after the
+// clean-up as a WorkbookFailure naming the workbook and the step; a server
+// that cannot be started, as a RunFailure.
 SaveStep Excel_Exe(int Exe_Index, const WorkbookList& FileListBoxExe, const RunOptions& options,
                    const RunServices& services);
 

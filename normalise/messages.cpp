@@ -4,9 +4,10 @@ namespace normalise {
 
 namespace {
 
-std::string WithUnsaved(std::string text, const UnsavedWorkbooks& unsavedWorkbooks) {
+std::string WithList(std::string text, const char* heading, const UnsavedWorkbooks& unsavedWorkbooks) {
     if (unsavedWorkbooks.empty()) return text;
-    text += "\n\n保存できなかったブック:";
+    text += "\n\n";
+    text += heading;
     for (const UnsavedWorkbook& w : unsavedWorkbooks.shown) {
         text += "\n" + w.name;
         if (!w.reason.empty()) text += "\n  " + w.reason;
@@ -19,16 +20,23 @@ std::string WithUnsaved(std::string text, const UnsavedWorkbooks& unsavedWorkboo
     return text;
 }
 
-}  // namespace
-
-std::string CompletionMessage(const UnsavedWorkbooks& unsavedWorkbooks) {
-    return WithUnsaved(kDoneMessage, unsavedWorkbooks);
+// The failed workbooks first: they are not saved at all.
+std::string WithUnsaved(std::string text, const UnsavedWorkbooks& unsavedWorkbooks, const UnsavedWorkbooks& failedWorkbooks) {
+    return WithList(WithList(std::move(text), "処理できなかったブック:", failedWorkbooks), "保存できなかったブック:",
+                    unsavedWorkbooks);
 }
 
-std::string CancelledMessage(int savedCount, int listedCount, const UnsavedWorkbooks& unsavedWorkbooks) {
+}  // namespace
+
+std::string CompletionMessage(const UnsavedWorkbooks& unsavedWorkbooks, const UnsavedWorkbooks& failedWorkbooks) {
+    return WithUnsaved(kDoneMessage, unsavedWorkbooks, failedWorkbooks);
+}
+
+std::string CancelledMessage(int savedCount, int listedCount, const UnsavedWorkbooks& unsavedWorkbooks,
+                             const UnsavedWorkbooks& failedWorkbooks) {
     return WithUnsaved("中止しました\n\n" + std::to_string(listedCount) + " 件のブックのうち " +
                            std::to_string(savedCount) + " 件を保存しました。",
-                       unsavedWorkbooks);
+                       unsavedWorkbooks, failedWorkbooks);
 }
 
 }  // namespace normalise

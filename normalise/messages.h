@@ -11,7 +11,8 @@ inline constexpr const char* kZoomRangeMessage = "ズームは10-400の範囲で
 inline constexpr const char* kPageLayoutMessage = "ページレイアウトはこのEXCELのバージョンでは対応していません。";
 inline constexpr const char* kDoneMessage = "完了しました";
 
-// A workbook whose save was refused: its name in the list, and why.
+// A workbook whose save was refused, or that failed before its save: its
+// name in the list, and why.
 struct UnsavedWorkbook {
     std::string name;
     std::string reason;
@@ -38,16 +39,19 @@ struct FirstFew {
     std::size_t NotShown() const { return count - shown.size(); }
 };
 
-// The refused saves of a run.
+// The refused saves of a run, or its failed workbooks.
 using UnsavedWorkbooks = FirstFew<UnsavedWorkbook>;
 
-// "完了しました", and when some saves failed, a blank line, a heading and
-// the first of those workbooks in run order, each name on a line with its
-// reason on the next, indented, and "ほか N 件" for the rest.
-std::string CompletionMessage(const UnsavedWorkbooks& unsavedWorkbooks);
+// "完了しました", and when some workbooks failed or their saves were
+// refused, for each kind a blank line, a heading and the first of those
+// workbooks in run order, each name on a line with its reason on the next,
+// indented, and "ほか N 件" for the rest.
+std::string CompletionMessage(const UnsavedWorkbooks& unsavedWorkbooks, const UnsavedWorkbooks& failedWorkbooks = {});
 
 // The message of a run the user stopped: that it was stopped and how many of
-// the listed workbooks were saved, then the refused saves as above.
-std::string CancelledMessage(int savedCount, int listedCount, const UnsavedWorkbooks& unsavedWorkbooks);
+// the listed workbooks were saved, then the failed workbooks and the refused
+// saves as above.
+std::string CancelledMessage(int savedCount, int listedCount, const UnsavedWorkbooks& unsavedWorkbooks,
+                             const UnsavedWorkbooks& failedWorkbooks = {});
 
 }  // namespace normalise

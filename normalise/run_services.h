@@ -11,10 +11,12 @@
 namespace normalise {
 
 // What became of a workbook's save step: saved, or refused with the reason
-// (the refusal's own message: what failed, and on what).
+// (the refusal's own message: what failed, and on what); or, in the batch
+// run, why the workbook failed before it (it is then neither).
 struct SaveStep {
     bool saved = false;
     std::string refusal;
+    std::string failure;
 };
 
 struct RunServices {

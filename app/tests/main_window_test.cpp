@@ -992,12 +992,14 @@ void MainWindowTest::runButton() {
     QCOMPARE(f.dialogs.messages, Strings({normalise::kDoneMessage, normalise::kZoomRangeMessage}));
     QVERIFY(report.errors.empty());
     // A listed workbook goes to "Excel.Application", which this registry lacks:
-    // the failure ends the run without the completion message.
+    // no workbook can be done, so the run ends, naming where, without the
+    // completion message.
     f.Touch("a.xlsx");
     QTest::mouseClick(w.BtnFile, Qt::LeftButton);
     w.RadioButtonZoom1->SetChecked(true);
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
     QCOMPARE(report.errors.size(), std::size_t(1));
+    QVERIFY(report.errors[0].find("「a.xlsx」") != std::string::npos);
     QCOMPARE(f.dialogs.messages.size(), std::size_t(2));
 }
 

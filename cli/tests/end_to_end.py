@@ -201,24 +201,29 @@ def main():
         check(all(ws.sheet_view.selection[0].activeCell == "B7" for ws in wb.worksheets),
               "--cell unchanged keeps the selections")
 
-        # A damaged workbook stops the run there: the one before it is saved,
-        # the damaged one and the one after it are untouched.
+        # A damaged workbook fails alone: the ones before and after it are
+        # saved, it stays untouched, and the completion message names it
+        # with its reason.
         stop = os.path.join(tmp, "stop")
         os.makedirs(stop)
         write_xlsxwriter(os.path.join(stop, "a.xlsx"))
         with open(os.path.join(stop, "b.xlsx"), "wb") as f:
             f.write(b"PK\x03\x04 damaged")
         write_openpyxl(os.path.join(stop, "c.xlsx"))
-        untouched = {n: digest(os.path.join(stop, n)) for n in ("b.xlsx", "c.xlsx")}
+        untouched = digest(os.path.join(stop, "b.xlsx"))
         code, out, err = run(tool, stop)
-        check(code == 1, f"stopped run exit code 1 (is {code})")
-        check(out.splitlines() == [system_path(tool, os.path.join(stop, "a.xlsx")) + ": 保存しました"],
-              f"stopped run: only the first workbook reported (is {out!r})", "output")
-        check("完了しました" not in out, f"stopped run: no completion message (is {out!r})")
-        check("b.xlsx" in err, f"the error names the damaged workbook (is {err!r})")
+        check(code == 1, f"run with a failed workbook: exit code 1 (is {code})")
+        lines = out.splitlines()
+        check(lines[:2] == [system_path(tool, os.path.join(stop, n)) + ": 保存しました" for n in ("a.xlsx", "c.xlsx")],
+              f"the workbooks around the failed one are saved (is {out!r})", "output")
+        check(len(lines) == 7 and lines[2:6] == ["完了しました", "", "処理できなかったブック:", "b.xlsx"]
+              and lines[6].startswith("  ブック「b.xlsx」を開けません: "),
+              f"the completion message names the failed workbook and why (is {out!r})", "output")
+        check(system_path(tool, os.path.join(stop, "b.xlsx")) + ": 失敗しました: ブック「b.xlsx」を開けません: " in err,
+              f"standard error names the failed workbook (is {err!r})")
         check_tidy(os.path.join(stop, "a.xlsx"))
-        for n, d in untouched.items():
-            check(digest(os.path.join(stop, n)) == d, f"{n} untouched")
+        check_tidy(os.path.join(stop, "c.xlsx"))
+        check(digest(os.path.join(stop, "b.xlsx")) == untouched, "b.xlsx untouched")
 
         if not os.environ.get("TIDYBOOK_WINDOWS_BUILD"):
             deep_folder_checks(tool, tmp)

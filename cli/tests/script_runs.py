@@ -119,8 +119,8 @@ def jobs(tool, tmp):
     check(results["1"][1] == results["4"][1], "--jobs 4 saves the same bytes as --jobs 1")
     check(len(results["1"][0].splitlines()) == 13, "one line per workbook and the completion message")
 
-    # A failure: no new workbook is started; what was started is saved and
-    # the summary names saved and not started workbooks.
+    # A failed workbook ends only itself: the others are saved, in list
+    # order around it, and the summary names it.
     folder = os.path.join(tmp, "jobs-fail")
     shutil.copytree(source, folder)
     with open(os.path.join(folder, "book 03.xlsx"), "wb") as f:
@@ -128,47 +128,36 @@ def jobs(tool, tmp):
     code, out, err = run(tool, "--jobs", "2", "--json", folder)
     records = [json.loads(line) for line in out.splitlines()]
     outcomes = [r["outcome"] for r in records]
-    check(code == 1, f"failed parallel run exits 1 (is {code})")
-    check(len(records) == 12 and outcomes[3] == "failed" and outcomes[:3] == ["saved"] * 3,
+    check(code == 1, f"parallel run with a failed workbook exits 1 (is {code})")
+    check(outcomes == ["saved"] * 3 + ["failed"] + ["saved"] * 8,
           f"JSON objects in list order with the failure in place ({outcomes})")
-    check(outcomes[-1] == "not_started" and "開始しなかったブック" in err and "保存したブック" in err,
-          f"the summary names saved and not started workbooks ({err!r})")
+    check("ブック「book 03.xlsx」を開けません" in records[3]["error"] and "処理できなかったブック:" in err,
+          f"the failure and the summary name the failed workbook ({records[3]['error']!r}; {err!r})")
     for r in records:
-        p = r["path"]
         if r["outcome"] == "saved":
-            e2e.check_tidy(p)
-        elif r["outcome"] == "not_started":
-            check(open(p, "rb").read() == open(os.path.join(source, os.path.basename(p)), "rb").read(),
-                  f"{p} not started is untouched")
+            e2e.check_tidy(r["path"])
 
 
 def bounded_summary(tool, tmp):
-    """After a failure the summary counts what was not started and names the
-    first ten; --json reports every one of them."""
+    """However many workbooks fail, the summary names the first ten with
+    their reasons and counts the rest; --json reports every one."""
     folder = os.path.join(tmp, "many")
     os.makedirs(folder)
     e2e.write_openpyxl(os.path.join(folder, "book 00.xlsx"))
-    for i in range(2, 16):
-        shutil.copyfile(os.path.join(folder, "book 00.xlsx"), os.path.join(folder, f"book {i:02}.xlsx"))
-    with open(os.path.join(folder, "book 01.xlsx"), "wb") as f:
-        f.write(b"not a workbook")
-    before = state(folder)
+    for i in range(1, 15):
+        with open(os.path.join(folder, f"book {i:02}.xlsx"), "wb") as f:
+            f.write(b"not a workbook")
     code, out, err = run(tool, folder, "--jobs", "1", "--recursive")
-    names = [line.strip() for line in out.splitlines() if line.startswith("  ")]
-    check(code == 1 and "開始しなかったブック (14 件):" in out and "保存したブック: 1 件" in out,
-          f"the summary counts saved and not started ({code}; {out!r})")
-    check(names[:10] == [os.path.join(folder, f"book {i:02}.xlsx") for i in range(2, 12)]
-          and names[10] == "ほか 4 件 (すべては --json で表示できます)" and len(names) == 11,
-          f"the first ten not started are named, the rest counted ({names})")
-    shutil.rmtree(folder)
-    os.makedirs(folder)
-    for p, (data, _) in before.items():
-        with open(p, "wb") as f:
-            f.write(data)
+    lines = out.splitlines()
+    names = [line for line in lines if line.startswith(folder) and line.endswith(".xlsx")]
+    check(code == 1 and "処理できなかったブック:" in lines and "ほか 4 件" in lines,
+          f"the summary names the failed workbooks and counts the rest ({code}; {out!r})")
+    check(names == [os.path.join(folder, f"book {i:02}.xlsx") for i in range(1, 11)],
+          f"the first ten failed workbooks are named ({names})")
     code, out, err = run(tool, folder, "--json", "--recursive")
     outcomes = [json.loads(line)["outcome"] for line in out.splitlines()]
-    check(code == 1 and outcomes == ["saved", "failed"] + ["not_started"] * 14,
-          f"--json reports every workbook not started ({outcomes})")
+    check(code == 1 and outcomes == ["saved"] + ["failed"] * 14,
+          f"--json reports every failed workbook ({outcomes})")
 
 
 def progress(tool, tmp):

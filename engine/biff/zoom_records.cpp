@@ -4,14 +4,16 @@
 
 #include "engine/biff/checked_fields.h"
 #include "engine/biff/record_ids.h"
+#include "engine/model/stored_values.h"
 
 namespace engine::biff {
 
 int ReadScl(const std::string& payload) {
     const auto n = static_cast<std::int16_t>(GetU16(payload, 0));
     const auto d = static_cast<std::int16_t>(GetU16(payload, 2));
-    // A zoom of no size is no zoom Excel could show: never taken as 100.
-    if (n <= 0 || d <= 0) throw Error("倍率 " + std::to_string(n) + "/" + std::to_string(d) + " は正しくありません");
+    // A zoom of no size or below none is out of range, as one past 400 is:
+    // the window shows 100, and a tidy save writes it so.
+    if (n <= 0 || d <= 0) return model::kZoomOutOfRange;
     return (n * 100 + d / 2) / d;
 }
 

@@ -2,14 +2,16 @@
 
 namespace engine::model {
 
-std::optional<CellRef> ParseCellRef(std::string_view text) {
+namespace {
+
+std::optional<CellRef> Parse(std::string_view text, int maxColumn, int maxRow, int minRow) {
     std::size_t i = 0;
     if (i < text.size() && text[i] == '$') ++i;
     long column = 0;
     const std::size_t letters = i;
     for (; i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z')); ++i) {
         column = column * 26 + ((text[i] | 0x20) - 'a' + 1);
-        if (column > kMaxColumn) return std::nullopt;
+        if (column > maxColumn) return std::nullopt;
     }
     if (i == letters) return std::nullopt;
     if (i < text.size() && text[i] == '$') ++i;
@@ -17,10 +19,18 @@ std::optional<CellRef> ParseCellRef(std::string_view text) {
     const std::size_t digits = i;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         row = row * 10 + (text[i] - '0');
-        if (row > kMaxRow) return std::nullopt;
+        if (row > maxRow) return std::nullopt;
     }
-    if (i == digits || i != text.size() || row == 0) return std::nullopt;
+    if (i == digits || i != text.size() || row < minRow) return std::nullopt;
     return CellRef{static_cast<int>(column), static_cast<int>(row)};
+}
+
+}  // namespace
+
+std::optional<CellRef> ParseCellRef(std::string_view text) { return Parse(text, kMaxColumn, kMaxRow, 1); }
+
+std::optional<CellRef> ParseStoredCellRef(std::string_view text) {
+    return Parse(text, kStoredCellLimit, kStoredCellLimit, 0);
 }
 
 std::string FormatCellRef(const CellRef& ref) {

@@ -11,6 +11,10 @@
 namespace engine::model {
 
 std::optional<CellRef> ParseCellRef(std::string_view text);
+// As ParseCellRef, also for a cell outside the sheet ("XFE1", "A0", "A2000000"),
+// each coordinate at most kStoredCellLimit: a value as a file stores it.
+inline constexpr int kStoredCellLimit = 1'000'000'000;
+std::optional<CellRef> ParseStoredCellRef(std::string_view text);
 std::string FormatCellRef(const CellRef& ref);
 
 // A space-separated list of cells and ranges; nullopt if any is unreadable.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/model/stored_values.h"
+
 namespace engine::model {
 
 namespace {
@@ -35,10 +37,12 @@ int CappedSum(int a, int b, int last) {
     return static_cast<int>(std::min<std::int64_t>(std::int64_t{a} + b, last));
 }
 
-// The top-left cell of the scrollable pane of frozen panes.
+// The top-left cell of the scrollable pane of frozen panes; one stored
+// outside the sheet is read as left out.
 CellRef PaneTopLeft(const SheetView& view, const Frozen& frozen) {
-    if (view.panes->topLeft) return *view.panes->topLeft;
-    return {CappedSum(view.topLeft.column, frozen.columns, kMaxColumn), CappedSum(view.topLeft.row, frozen.rows, kMaxRow)};
+    if (view.panes->topLeft && InSheet(*view.panes->topLeft)) return *view.panes->topLeft;
+    const CellRef top = ShownCell(view.topLeft);
+    return {CappedSum(top.column, frozen.columns, kMaxColumn), CappedSum(top.row, frozen.rows, kMaxRow)};
 }
 
 // Scrolls one coordinate (row when `rows`) as Excel's window does.
@@ -47,6 +51,8 @@ void Scroll(SheetView& view, int to, bool rows) {
         (rows ? ref.row : ref.column) = std::max(to, floor);
         return ref;
     };
+    // A view's cell stored outside the sheet shows A1, and is stored so.
+    view.topLeft = ShownCell(view.topLeft);
     const auto frozen = FrozenPanes(view);
     if (!frozen) {
         view.topLeft = set(view.topLeft, 1);
@@ -69,6 +75,12 @@ void Scroll(SheetView& view, int to, bool rows) {
 // --- zoom ---------------------------------------------------------------------
 
 int RememberedDefault(ViewMode mode) { return mode == ViewMode::PageBreakPreview ? 60 : 100; }
+
+// The zoom a mode opens at: the one it remembers, or its default where it
+// remembers none or one out of range.
+int OpeningZoom(const std::optional<int>& remembered, ViewMode mode) {
+    return remembered && IsZoom(*remembered) ? *remembered : RememberedDefault(mode);
+}
 
 std::optional<int>& Remembered(SheetView& view, ViewMode mode) {
     switch (mode) {
@@ -113,7 +125,7 @@ bool SameViews(const WorkbookViews& a, const WorkbookViews& b) {
 
 std::size_t ActiveTab(const WorkbookViews& book) {
     const std::size_t tab = book.windows.empty() ? 0 : book.windows.front().activeTab;
-    return tab < book.sheets.size() ? tab : 0;
+    return IsStoredTab(tab, book) ? tab : 0;
 }
 
 SheetView& FirstWindowView(Sheet& sheet) {
@@ -126,6 +138,7 @@ void ActivateTab(WorkbookViews& book, std::size_t index) {
     if (book.windows.empty()) book.windows.emplace_back();
     Window& window = book.windows.front();
     window.activeTab = index;
+    // Also a first tab stored out of range ends up a sheet's position.
     if (window.firstTab > index) window.firstTab = index;
     for (std::size_t i = 0; i < book.sheets.size(); ++i) {
         if (i == index) SetTabSelected(FirstWindowView(book.sheets[i]), true);
@@ -149,13 +162,13 @@ void SetTabSelected(SheetView& view, bool selected) { view.tabSelected = selecte
 int ScrollRow(const SheetView& view) {
     const auto frozen = FrozenPanes(view);
     if (frozen && frozen->rows > 0) return PaneTopLeft(view, *frozen).row;
-    return view.topLeft.row;
+    return ShownCell(view.topLeft).row;
 }
 
 int ScrollColumn(const SheetView& view) {
     const auto frozen = FrozenPanes(view);
     if (frozen && frozen->columns > 0) return PaneTopLeft(view, *frozen).column;
-    return view.topLeft.column;
+    return ShownCell(view.topLeft).column;
 }
 
 void SetScrollRow(SheetView& view, int row) { Scroll(view, row, true); }
@@ -198,19 +211,22 @@ void SetMode(SheetView& view, ViewMode mode) {
     // remembered for the view it enters.
     Remember(view, old, Zoom(view));
     view.mode = mode;
-    const int remembered = Remembered(view, mode).value_or(0);
-    SetCurrentZoom(view, remembered > 0 ? remembered : RememberedDefault(mode));
+    SetCurrentZoom(view, OpeningZoom(Remembered(view, mode), mode));
 }
 
 int Zoom(const SheetView& view) {
+    // Out of range, a window shows 100.
     const int zoom = view.zoom.value_or(100);
-    return zoom > 0 ? zoom : 100;
+    return IsZoom(zoom) ? zoom : 100;
 }
 
 void SetZoom(SheetView& view, int zoom, SheetKind kind) {
-    if (Zoom(view) == zoom) return;
-    SetCurrentZoom(view, zoom);
-    if (kind != SheetKind::Chartsheet) Remember(view, view.mode, zoom);
+    // A value stored out of range is written anew even where it reads as
+    // the zoom asked for; the current mode's remembered one with it.
+    const bool current = Zoom(view) != zoom || !IsStoredZoom(view.zoom);
+    if (current) SetCurrentZoom(view, zoom);
+    if (kind == SheetKind::Chartsheet) return;
+    if (current || !IsStoredRememberedZoom(Remembered(view, view.mode))) Remember(view, view.mode, zoom);
 }
 
 }  // namespace engine::model

@@ -19,13 +19,18 @@ struct ViewDifference {
 
 // The differences of the first window between the two states, in sheet
 // order; "other" when they differ in nothing named (such as grouped tabs).
+// A value stored out of range is given as stored (a zoom of "0", a cell
+// "XFE1"; an active tab out of range as ""), so that it differs from the
+// value Excel reads in its place.
 std::vector<ViewDifference> ViewDifferences(const WorkbookViews& before,
                                             const WorkbookViews& after);
 
 // What a written file's views (read back) lack of the views that were to be
 // written: the named aspects of the first window, and "other" for a sheet's
-// grouped tab or visibility. A stored form that shows the same (a pane's
-// top-left cell written out where it was implied) is no difference.
+// grouped tab or visibility, a first tab or a remembered zoom written in
+// Excel's form and read back out of range. A stored form that shows the
+// same (a pane's top-left cell written out where it was implied) is no
+// difference.
 std::vector<ViewDifference> SavedDifferences(const WorkbookViews& meant, const WorkbookViews& written);
 
 // "「Sheet1」: ズーム 150 → 100" and the like, in Japanese.

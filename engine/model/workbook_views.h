@@ -6,7 +6,9 @@
 //
 // Values are kept as the file stores them where the file may leave them
 // out (std::nullopt = not stored), so that a format adapter can write back
-// only what changed and leave everything else as it was.
+// only what changed and leave everything else as it was; and out of range
+// as stored (stored_values.h), so that what Excel reads in their place is
+// still known not to be Excel's own form.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -65,12 +67,12 @@ struct Selection {
 struct SheetView {
     bool tabSelected = false;
     ViewMode mode = ViewMode::Normal;
-    CellRef topLeft;  // top-left visible cell; with panes, that of the top-left pane
+    CellRef topLeft;  // top-left visible cell; with panes, that of the top-left pane (may lie outside the sheet)
     std::optional<Panes> panes;
     // The file's selections in its order, then any the behaviours added.
     // A pane without one has A1 selected.
     std::vector<Selection> selections;
-    std::optional<int> zoom;  // the current view's zoom; nullopt = 100
+    std::optional<int> zoom;  // the current view's zoom; nullopt = 100; out of 10..400 as stored
     // The zoom each view mode remembers; nullopt or 0 = never set (normal and
     // page layout then open at 100, page-break preview at 60).
     std::optional<int> zoomNormal, zoomPageBreak, zoomPageLayout;
@@ -89,7 +91,7 @@ struct Sheet {
 
 struct Window {
     std::size_t activeTab = 0;  // as stored: may be out of range
-    std::size_t firstTab = 0;   // first tab shown in the tab bar
+    std::size_t firstTab = 0;   // first tab shown in the tab bar; as stored, too
     friend bool operator==(const Window&, const Window&) = default;
 };
 

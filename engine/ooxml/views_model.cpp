@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/model/cell_ref.h"
+#include "engine/model/stored_values.h"
 
 namespace engine::ooxml {
 
@@ -37,18 +38,21 @@ int ParseInt(const std::optional<std::string>& v, int otherwise) {
     return static_cast<int>(std::lround(std::clamp(*d, -1e8, 1e8)));
 }
 
-std::optional<int> Stored(const ViewElement& e, std::string_view name) {
+// A zoom as stored; one that is no number, out of range.
+std::optional<int> Zoom(const ViewElement& e, std::string_view name) {
     const auto v = e.Get(name);
     if (!v) return std::nullopt;
-    return ParseInt(v, 0);
+    return ParseInt(v, model::kZoomOutOfRange);
 }
 
+// A sheet's position as stored; one that is negative or no number, out of range.
 std::size_t Index(const ViewElement& view, std::string_view name) {
     const auto v = view.Get(name);
     if (!v) return 0;
     unsigned long long n = 0;
     const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
-    return ec == std::errc() && end == v->data() + v->size() ? static_cast<std::size_t>(n) : 0;
+    return ec == std::errc() && end == v->data() + v->size() && n < model::kTabOutOfRange ? static_cast<std::size_t>(n)
+                                                                                          : model::kTabOutOfRange;
 }
 
 constexpr std::pair<Pane, std::string_view> kPanes[] = {
@@ -66,11 +70,8 @@ std::string_view PaneName(Pane pane) {
     return "topLeft";
 }
 
-CellRef RefOr(const ViewElement& e, std::string_view name, CellRef otherwise) {
-    const auto v = e.Get(name);
-    if (!v) return otherwise;
-    return ParseCellRef(*v).value_or(otherwise);
-}
+// A cell as stored; one that is none (junk, outside the sheet), outside the sheet.
+CellRef StoredRef(const std::string& text) { return model::ParseStoredCellRef(text).value_or(model::kCellOutsideSheet); }
 
 model::Panes ReadPane(const ViewElement& pane) {
     model::Panes p;
@@ -78,7 +79,7 @@ model::Panes ReadPane(const ViewElement& pane) {
     p.state = state == "frozen" ? PaneState::Frozen : state == "frozenSplit" ? PaneState::FrozenSplit : PaneState::Split;
     p.xSplit = ParseNumber(pane.Get("xSplit")).value_or(0);
     p.ySplit = ParseNumber(pane.Get("ySplit")).value_or(0);
-    if (const auto v = pane.Get("topLeftCell")) p.topLeft = ParseCellRef(*v);
+    if (const auto v = pane.Get("topLeftCell")) p.topLeft = StoredRef(*v);
     p.active = PaneOf(pane.Get("activePane"));
     return p;
 }
@@ -126,13 +127,13 @@ model::SheetView ReadSheetView(const SheetView& v) {
     view.mode = mode == "pageBreakPreview" ? ViewMode::PageBreakPreview
                 : mode == "pageLayout"     ? ViewMode::PageLayout
                                            : ViewMode::Normal;
-    view.topLeft = RefOr(v.view, "topLeftCell", {});
+    if (const auto top = v.view.Get("topLeftCell")) view.topLeft = StoredRef(*top);
     if (v.pane) view.panes = ReadPane(*v.pane);
     for (const ViewElement& s : v.selections) view.selections.push_back(ReadSelection(s));
-    if (v.view.Get("zoomScale")) view.zoom = ParseInt(v.view.Get("zoomScale"), 100);
-    view.zoomNormal = Stored(v.view, "zoomScaleNormal");
-    view.zoomPageBreak = Stored(v.view, "zoomScaleSheetLayoutView");
-    view.zoomPageLayout = Stored(v.view, "zoomScalePageLayoutView");
+    view.zoom = Zoom(v.view, "zoomScale");
+    view.zoomNormal = Zoom(v.view, "zoomScaleNormal");
+    view.zoomPageBreak = Zoom(v.view, "zoomScaleSheetLayoutView");
+    view.zoomPageLayout = Zoom(v.view, "zoomScalePageLayoutView");
     return view;
 }
 

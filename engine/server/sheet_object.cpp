@@ -48,6 +48,16 @@ Variant SheetObject::Invoke(std::string_view member, CallKind kind, std::span<co
         ExpectArgs(args, 0);
         return sheet.name;
     }
+    if (Is(member, "Visible") && kind == CallKind::Get) {
+        ExpectArgs(args, 0);
+        // Excel's XlSheetVisibility.
+        switch (sheet.visibility) {
+            case model::Visibility::Visible: return std::int32_t{-1};
+            case model::Visibility::Hidden: return std::int32_t{0};
+            case model::Visibility::VeryHidden: return std::int32_t{2};
+        }
+        return std::int32_t{-1};
+    }
     if (Is(member, "Cells") && kind == CallKind::Get && HasCells(sheet.kind)) {
         // Cells(n): the n-th cell counting along the rows; Cells(row, column).
         if (args.size() == 1) {

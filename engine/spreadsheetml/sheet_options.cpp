@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/model/stored_values.h"
 #include "engine/spreadsheetml/r1c1.h"
 #include "engine/spreadsheetml/values.h"
 
@@ -26,7 +27,7 @@ const std::array<std::string_view, 4> kPaneOrder = {"Number", "ActiveRow", "Acti
 
 namespace {
 
-constexpr int kMaxZoom = 400;
+constexpr int kZoomLimit = 1'000'000'000;
 constexpr double kMaxSplit = 1e9;
 
 class Children {
@@ -39,16 +40,25 @@ public:
         if (!e) return std::nullopt;
         return region_.Inner(*e);
     }
-    // A 0-based row or column stored as text, 1-based and within the sheet.
+    // A 0-based row or column stored as text, 1-based; past `max` or no
+    // number, 0: outside the sheet.
     std::optional<int> Index(std::string_view name, int max) const {
+        const auto text = Text(name);
+        if (!text) return std::nullopt;
+        const auto value = ParseInteger(*text);
+        return value && *value >= 0 && *value < max ? static_cast<int>(*value) + 1 : 0;
+    }
+    // A cursor's 0-based row or column, 1-based and within the sheet.
+    std::optional<int> CursorIndex(std::string_view name, int max) const {
         const auto text = Text(name);
         if (!text) return std::nullopt;
         return ClampedInteger(*text, 0, max - 1, 0) + 1;
     }
+    // A zoom as stored (limited to what an int holds); no number, out of range.
     std::optional<int> Zoom(std::string_view name) const {
         const auto text = Text(name);
-        if (!text || !ParseInteger(*text)) return std::nullopt;
-        return ClampedInteger(*text, 0, kMaxZoom, 0);
+        if (!text) return std::nullopt;
+        return ClampedInteger(*text, -kZoomLimit, kZoomLimit, model::kZoomOutOfRange);
     }
     double Split(std::string_view name) const {
         const auto text = Text(name);
@@ -70,7 +80,8 @@ model::Selection ReadPane(const Region& region, const Element& pane) {
     const Children c(region, pane);
     model::Selection s;
     s.pane = c.PaneNumber("Number", Pane::TopLeft);
-    s.activeCell = {c.Index("ActiveCol", model::kMaxColumn).value_or(1), c.Index("ActiveRow", model::kMaxRow).value_or(1)};
+    s.activeCell = {c.CursorIndex("ActiveCol", model::kMaxColumn).value_or(1),
+                    c.CursorIndex("ActiveRow", model::kMaxRow).value_or(1)};
     s.ranges = {model::CellRange{s.activeCell, s.activeCell}};
     if (const auto text = c.Text("RangeSelection")) {
         const auto ranges = ParseR1C1Ranges(Trimmed(*text));
@@ -110,8 +121,10 @@ std::optional<std::string> Number(const std::optional<int>& value) {
 
 std::optional<std::string> Flag(bool on) { return on ? std::optional<std::string>("") : std::nullopt; }
 
+// Only a state read from a file holds a row or column outside the sheet
+// (0), and only to tell it apart: written, a cell is in the sheet.
 std::optional<std::string> IndexText(int oneBased) {
-    return oneBased > 1 ? std::optional<std::string>(std::to_string(oneBased - 1)) : std::nullopt;
+    return oneBased != 1 ? std::optional<std::string>(std::to_string(oneBased - 1)) : std::nullopt;
 }
 
 }  // namespace

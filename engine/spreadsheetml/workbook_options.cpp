@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/model/stored_values.h"
 #include "engine/spreadsheetml/values.h"
 
 namespace engine::spreadsheetml {
@@ -14,14 +15,18 @@ const std::array<std::string_view, 16> kWorkbookOrder = {
 
 namespace {
 
+// A sheet's position as stored; one that is negative or no number, out of range.
 std::size_t Index(const Region& region, std::string_view name) {
     const Element* e = region.element.Child(name);
-    const auto value = e ? ParseInteger(region.Inner(*e)) : std::nullopt;
-    return value && *value > 0 ? static_cast<std::size_t>(*value) : 0;
+    if (!e) return 0;
+    const auto value = ParseInteger(region.Inner(*e));
+    return value && *value >= 0 ? static_cast<std::size_t>(*value) : model::kTabOutOfRange;
 }
 
 std::optional<std::string> IndexText(std::size_t index) {
-    return index ? std::optional<std::string>(std::to_string(index)) : std::nullopt;
+    if (index == 0) return std::nullopt;
+    // Only a state read from a file is out of range, and only to tell it apart.
+    return index == model::kTabOutOfRange ? "-1" : std::to_string(index);
 }
 
 }  // namespace

@@ -82,21 +82,32 @@ class Book:
                                 "part": part, "view": view0})
 
     def active(self):
-        tab = int(self.window.get("activeTab", "0"))
-        return tab if tab < len(self.sheets) else 0
+        """Excel reads an active tab out of range, or none, as the first sheet."""
+        tab = self.window.get("activeTab", "0")
+        return int(tab) if tab.isdigit() and int(tab) < len(self.sheets) else 0
+
+    def stored_as_excel_stores(self):
+        """The tabs of the window as Excel writes them: digits, a sheet's position."""
+        n = len(self.sheets)
+        return all(v.isdigit() and int(v) < n for k, v in self.window.items() if k in ("activeTab", "firstSheet"))
 
     def first_visible(self):
         return next(i for i, s in enumerate(self.sheets) if s["state"] == "visible")
 
 
+def stored_zoom(text):
+    """A zoom as stored: junk as out of range."""
+    return int(text) if re.fullmatch(r"-?\d+", text) else -1
+
+
 def view_facts(view):
-    """What one sheetView says: view, zoom, scroll and cursor."""
+    """What one sheetView says: view, zoom (as stored), scroll and cursor."""
     if view is None:
         return {"view": "normal", "zoom": 100, "top": "A1", "pane": None, "selections": {}, "attrs": {}}
     pane = next(iter(children(view, "pane")), None)
     return {
         "view": view.get("view", "normal"),
-        "zoom": int(view.get("zoomScale", "100")),
+        "zoom": stored_zoom(view.get("zoomScale", "100")),
         "top": view.get("topLeftCell", "A1"),
         "pane": dict(pane.attrib) if pane is not None else None,
         "selections": {s.get("pane", "topLeft"): (s.get("activeCell", "A1"), s.get("sqref", "A1"))
@@ -108,9 +119,12 @@ def view_facts(view):
 def check_views(options, before, after):
     expected = 0
     if options.sheet == "first":
-        expected = next(i for i, s in enumerate(before.sheets) if s["kind"] == "worksheet")
+        # Without a worksheet, the first visible sheet.
+        expected = next((i for i, s in enumerate(before.sheets) if s["kind"] == "worksheet"), before.first_visible())
     else:
         expected = before.active()
+    if not after.stored_as_excel_stores():
+        problem(f"the window's tabs are not stored as Excel stores them: {after.window}")
     if after.sheets[expected]["state"] != "visible":
         expected = after.first_visible()
     if after.active() != expected:
@@ -129,7 +143,8 @@ def check_views(options, before, after):
         want_view = o["view"] if options.view == "unchanged" else VIEW_NAMES[options.view]
         if n["view"] != want_view:
             problem(f"{name}: view {n['view']}, expected {want_view}")
-        want_zoom = o["zoom"] if options.zoom == "unchanged" else int(options.zoom)
+        # Out of range, a zoom shows as 100.
+        want_zoom = (o["zoom"] if 10 <= o["zoom"] <= 400 else 100) if options.zoom == "unchanged" else int(options.zoom)
         if n["zoom"] != want_zoom:
             problem(f"{name}: zoom {n['zoom']}, expected {want_zoom}")
         remembered = n["attrs"].get(REMEMBERED[n["view"]])

@@ -117,6 +117,122 @@ def chart_sheet(out):
     wb.close()
 
 
+def charts_only(out):
+    """A workbook of chart sheets only, the first hidden and the last
+    active: no worksheet to put first, so the first visible sheet is."""
+    wb = xlsxwriter.Workbook(out / "charts_only.xlsx")
+    for name in ("Hidden chart", "Chart A", "Chart B"):
+        sheet = wb.add_chartsheet(name)
+        chart = wb.add_chart({"type": "column"})
+        chart.add_series({"values": "='Chart A'!$A$1:$A$3"})  # no cells to draw: only the chart's frame
+        sheet.set_chart(chart)
+        if name == "Hidden chart":
+            sheet.hide()
+        if name == "Chart B":
+            sheet.set_zoom(80)
+            sheet.activate()
+    wb.close()
+
+
+def set_attributes(xml, element, values):
+    """The first `element` start tag of `xml` with `values` set (added or
+    replaced), as some writers leave values out of range."""
+    def change(match):
+        tag = match.group(0)
+        for name, value in values.items():
+            attribute = re.compile(rf'\s{name}="[^"]*"')
+            tag = attribute.sub(f' {name}="{value}"', tag) if attribute.search(tag) else \
+                tag.replace(f"<{element}", f'<{element} {name}="{value}"', 1)
+        return tag
+    return re.sub(rf"<{element}\b[^>]*>", change, xml.decode("utf-8"), count=1).encode("utf-8")
+
+
+def out_of_range_xlsx(out):
+    """View values out of range as some writers leave them: an active and a
+    first tab of -1, zooms of 0, 9999 and 5, a remembered zoom of -5 and
+    top-left cells past the sheet's end and of no cell at all."""
+    wb = openpyxl.Workbook()
+    for i, name in enumerate(("Zero", "Huge", "Small")):
+        ws = wb.active if i == 0 else wb.create_sheet(name)
+        ws.title = name
+        for r in range(1, 40):
+            ws.cell(r, 1, f"{name} {r}")
+    buffer = io.BytesIO()
+    wb.save(buffer)
+    data = replace_part(buffer.getvalue(), "xl/workbook.xml",
+                        lambda c: set_attributes(c, "workbookView", {"activeTab": "-1", "firstSheet": "-1"}))
+    for part, values in (("sheet1", {"zoomScale": "0", "topLeftCell": "XFE1"}),
+                         ("sheet2", {"zoomScale": "9999", "zoomScaleNormal": "9999", "topLeftCell": "A1048577"}),
+                         ("sheet3", {"zoomScale": "5", "zoomScaleNormal": "-5", "topLeftCell": "A0"})):
+        data = replace_part(data, f"xl/worksheets/{part}.xml", lambda c, v=values: set_attributes(c, "sheetView", v))
+    (out / "out_of_range.xlsx").write_bytes(data)
+
+
+def biff12_records(part):
+    """(type, payload offset, payload size) of each record of a BIFF12 part."""
+    at = 0
+    while at < len(part):
+        rt, shift = 0, 0
+        for i in range(2):
+            rt |= (part[at] & 0x7F) << shift
+            shift, at = shift + 7, at + 1
+            if not part[at - 1] & 0x80:
+                break
+        size, shift = 0, 0
+        for i in range(4):
+            size |= (part[at] & 0x7F) << shift
+            shift, at = shift + 7, at + 1
+            if not part[at - 1] & 0x80:
+                break
+        yield rt, at, size
+        at += size
+
+
+def patched_records(part, rt_wanted, patch):
+    """`part` with `patch(payload)` applied to the first record of the type."""
+    changed = bytearray(part)
+    for rt, at, size in biff12_records(part):
+        if rt == rt_wanted:
+            changed[at:at + size] = patch(bytearray(part[at:at + size]))
+            return bytes(changed)
+    raise SystemExit(f"no record 0x{rt_wanted:X} to change")
+
+
+def out_of_range_xlsb(out):
+    """An .xlsb with the active tab past the last sheet, the first tab shown
+    at 0xFFFFFFFF and a zoom of 9999 (BrtBookView, BrtBeginWsView)."""
+    def book_view(p):
+        p[20:24] = (0xFFFFFFFF).to_bytes(4, "little")  # itabFirst
+        p[24:28] = (7).to_bytes(4, "little")  # itabCur: of 3 sheets
+        return p
+
+    def sheet_view(p):
+        p[18:20] = (9999).to_bytes(2, "little")  # wScale
+        p[20:22] = (9999).to_bytes(2, "little")  # wScaleNormal
+        return p
+    src = zipfile.ZipFile(CORPUS / "sheetjs-sheet_visibility.xlsb")
+    with zipfile.ZipFile(out / "out_of_range.xlsb", "w", zipfile.ZIP_DEFLATED) as dst:
+        for info in src.infolist():
+            content = src.read(info)
+            if info.filename == "xl/workbook.bin":
+                content = patched_records(content, 0x9E, book_view)
+            elif info.filename == "xl/worksheets/sheet1.bin":
+                content = patched_records(content, 0x89, sheet_view)
+            dst.writestr(info, content)
+
+
+def out_of_range_xmlss(out):
+    """An XML Spreadsheet 2003 file with its active sheet at -1, a zoom of
+    9999 and a top row of -3."""
+    text = (CORPUS / "sheetjs-freeze.xml").read_text("utf-8")
+    for old, new in ((r"<ActiveSheet>\d+</ActiveSheet>", "<ActiveSheet>-1</ActiveSheet>"),
+                     (r"<Selected/>", "<Selected/><Zoom>9999</Zoom><TopRowVisible>-3</TopRowVisible>")):
+        text, n = re.subn(old, new, text, count=1)
+        if n != 1:
+            raise SystemExit(f"sheetjs-freeze.xml holds no {old}")
+    (out / "xmlss_out_of_range.xls").write_text(text, "utf-8")
+
+
 def strip_views(data):
     """The same package without bookViews and sheetViews: what many library
     writers produce."""
@@ -328,6 +444,9 @@ def libreoffice_sources(folder):
     hidden.sheet_state = "hidden"
     wb.save(folder / "lo_hidden_first.xlsx")
 
+    # LibreOffice has no chart sheets: it reads them as worksheets holding a chart.
+    charts_only(folder)
+    (folder / "charts_only.xlsx").rename(folder / "lo_charts_only.xlsx")
     shutil.copy(CORPUS / "sheetjs-freeze.xls", folder / "lo_freeze.xls")
     shutil.copy(CORPUS / "poi-FormulaEvalTestData.xls", folder / "lo_split_zoom.xls")
     shutil.copy(CORPUS / "phpspreadsheet-RichTextFontSize.xls", folder / "lo_page_break.xls")
@@ -337,6 +456,44 @@ def libreoffice_sources(folder):
 def libreoffice_xls(out):
     with tempfile.TemporaryDirectory(prefix="tidybook-lo-sources-") as sources:
         soffice_convert(libreoffice_sources(Path(sources)), "xls", out)
+    out_of_range_xls(out)
+
+
+def out_of_range_xls(out):
+    """LibreOffice's .xls files with view values out of range patched in: the
+    active tab (WINDOW1) past the last sheet and the first tab shown past it
+    too, a zoom of 9999 % (SCL) and a remembered normal zoom of 6 % (WINDOW2);
+    and a zoom of 0/0."""
+    patch_xls(out / "lo_split_zoom.xls", out / "lo_out_of_range.xls", tabs=(7, 9), scale=(9999, 1), normal=6)
+    patch_xls(out / "lo_page_break.xls", out / "lo_zero_zoom.xls", scale=(0, 0))
+
+
+def patch_xls(source, target, tabs=None, scale=None, normal=None):
+    """A copy of `source` with its workbook stream's WINDOW1 tabs, its SCL
+    zoom and its first WINDOW2's remembered normal zoom set, each record
+    keeping its size."""
+    import olefile
+    shutil.copy(source, target)
+    with olefile.OleFileIO(str(target), write_mode=True) as ole:
+        stream = bytearray(ole.openstream("Workbook").read())
+        at, found = 0, set()
+        while at + 4 <= len(stream):
+            rt, size = int.from_bytes(stream[at:at + 2], "little"), int.from_bytes(stream[at + 2:at + 4], "little")
+            p = at + 4
+            if rt == 0x003D and tabs:  # WINDOW1: itabCur, itabFirst
+                stream[p + 10:p + 14] = tabs[0].to_bytes(2, "little") + tabs[1].to_bytes(2, "little")
+                found.add("WINDOW1")
+            elif rt == 0x00A0 and scale and "SCL" not in found:
+                stream[p:p + 4] = scale[0].to_bytes(2, "little") + scale[1].to_bytes(2, "little")
+                found.add("SCL")
+            elif rt == 0x023E and size >= 18 and normal and "WINDOW2" not in found:
+                stream[p + 12:p + 14] = normal.to_bytes(2, "little")
+                found.add("WINDOW2")
+            at += 4 + size
+        wanted = {n for n, v in (("WINDOW1", tabs), ("SCL", scale), ("WINDOW2", normal)) if v}
+        if found != wanted:
+            raise SystemExit(f"{source.name} has no {wanted - found}")
+        ole.write_stream("Workbook", bytes(stream))
 
 
 def xml_spreadsheets(out):
@@ -423,8 +580,9 @@ def tamper_first_cell(part):
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
-    for make in (active_second, grouped, panes, views, hidden_first, chart_sheet, no_views, many_sheets, bad_files,
-                 xml_spreadsheets, tampered, two_range_selection, utf16_parts, trailing_bytes, libreoffice_xls):
+    for make in (active_second, grouped, panes, views, hidden_first, chart_sheet, charts_only, out_of_range_xlsx,
+                 out_of_range_xlsb, out_of_range_xmlss, no_views, many_sheets, bad_files, xml_spreadsheets, tampered,
+                 two_range_selection, utf16_parts, trailing_bytes, libreoffice_xls):
         make(out)
 
 

@@ -4,6 +4,7 @@
 
 #include "normalise/testing/fakes.h"
 #include "normalise/messages.h"
+#include "normalise/workbook_failure.h"
 #include "platform/error.h"
 #include "scripted_excel.h"
 
@@ -95,13 +96,26 @@ TEST_F(BatchExeTest, WorkbooksRunInListOrderEachInItsOwnInstance) {
     EXPECT_EQ(excel.liveObjects, 0);
 }
 
-TEST_F(BatchExeTest, AFailureStopsTheRunAtThatWorkbook) {
+TEST_F(BatchExeTest, AFailedWorkbookIsNamedAndTheRunGoesOn) {
     excel.FailOn("workbooks.Open call \"" + InFolder("b.xlsx") + "\"");
-    EXPECT_THROW(Run(three, RunOptions{}), automation::Error);
-    EXPECT_EQ(excel.opened, Lines{InFolder("a.xlsx")});  // b.xlsx failed to open, c.xlsx was never tried
-    EXPECT_EQ(excel.instancesStarted, 2);
+    excel.FailOn("window.Zoom put 100", {.occurrence = 3});  // c.xlsx, its first sheet
+    Lines done;
+    Batch_Exe(three, RunOptions{}, RunServices{registry, dialogs, [&](const std::string& path, const SaveStep& save) {
+                                                   done.push_back(path + (save.saved ? " saved" : " failed: " + save.failure));
+                                               }});
+    EXPECT_EQ(excel.opened, (Lines{InFolder("a.xlsx"), InFolder("c.xlsx")}));  // b.xlsx failed to open
     EXPECT_EQ(std::count(excel.log.begin(), excel.log.end(), "book.Save call"), 1);  // a.xlsx only
-    EXPECT_EQ(std::count(excel.log.begin(), excel.log.end(), "app.Quit call"), 2);
+    EXPECT_EQ(std::count(excel.log.begin(), excel.log.end(), "app.Quit call"), 3);
+    const std::string b = "ブック「b.xlsx」を開けません: Excel refused: workbooks.Open call \"" + InFolder("b.xlsx") + "\"";
+    const std::string c = "ブック「c.xlsx」の 1 番目のワークシートの表示を変更できません: Excel refused: window.Zoom put 100";
+    EXPECT_EQ(done, (Lines{InFolder("a.xlsx") + " saved", InFolder("b.xlsx") + " failed: " + b,
+                           InFolder("c.xlsx") + " failed: " + c}));
+    EXPECT_EQ(dialogs.messages, Lines{"完了しました\n\n処理できなかったブック:\nb.xlsx\n  " + b + "\nc.xlsx\n  " + c});
+}
+
+TEST_F(BatchExeTest, AServerThatCannotStartEndsTheRun) {
+    automation::Registry none;
+    EXPECT_THROW(Batch_Exe(three, RunOptions{}, RunServices{none, dialogs}), RunFailure);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

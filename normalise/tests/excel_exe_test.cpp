@@ -6,6 +6,7 @@
 
 #include "normalise/testing/fakes.h"
 #include "normalise/messages.h"
+#include "normalise/workbook_failure.h"
 #include "platform/paths.h"
 #include "scripted_excel.h"
 
@@ -111,6 +112,30 @@ TEST_F(ExcelExeTest, ChartSheetsEndTheWalkAndUnchangedReactivatesThroughSheets) 
     EXPECT_EQ(Lines(excel.log.end() - 8, excel.log.end() - 6), (Lines{"book.WorkSheets get 1", "sheet1.Activate call"}));
 }
 
+TEST_F(ExcelExeTest, WithoutWorksheetsTheFirstVisibleSheetIsActivated) {
+    // Chart sheets only, the first hidden: nothing to walk, and no worksheet
+    // to put first; a person opening the workbook sees the second.
+    excel.sheets = {{false, 100, false}, {false, 100}, {false, 100}};
+    excel.activeOnOpen = 3;
+    EXPECT_TRUE(Run(RunOptions{}));
+    const auto from = std::find(excel.log.begin(), excel.log.end(), "book.WorkSheets get 1");
+    ASSERT_NE(from, excel.log.end());
+    EXPECT_EQ(Lines(from, from + 6), (Lines{"book.WorkSheets get 1", "book.sheets get 1", "chart1.Visible get",
+                                            "book.sheets get 2", "chart2.Visible get", "chart2.Activate call"}));
+    EXPECT_EQ(excel.active, 2);
+    EXPECT_TRUE(Contains("book.Save call"));
+    EXPECT_EQ(excel.liveObjects, 0);
+
+    // Unchanged keeps the sheet active on opening, as with other chart sheets.
+    excel.log.clear();
+    RunOptions keep;
+    keep.sheet = SheetChoice::Unchanged;
+    EXPECT_TRUE(Run(keep));
+    EXPECT_FALSE(Contains("chart1.Visible get"));
+    EXPECT_TRUE(Contains("chart3.Activate call"));
+    EXPECT_EQ(excel.active, 3);
+}
+
 TEST_F(ExcelExeTest, PathHasOneDelimiterAfterTheRoot) {
     FixedList root{std::string(1, platform::PathDelim), {"b.xlsx"}};
     Excel_Exe(0, root, RunOptions{}, RunServices{registry, dialogs});
@@ -129,9 +154,9 @@ TEST_F(ExcelExeTest, FailureTable) {
         SaveStep save;
         try {
             save = Excel_Exe(0, list, RunOptions{}, RunServices{servers, dialogs});
-        } catch (const automation::Error& e) {
+        } catch (const WorkbookFailure& e) {
             raised = true;
-            EXPECT_EQ(std::string(e.what()), "Excel refused: " + c.failingCall);
+            EXPECT_EQ(std::string(e.what()), RaisedText(c, "Excel refused: " + c.failingCall));
         }
         EXPECT_EQ(raised, c.raises);
         if (!c.raises) {
@@ -170,10 +195,31 @@ TEST_F(ExcelExeTest, RefusedPageLayoutIsReportedPerSheetAndTheRunGoesOn) {
     EXPECT_EQ(dialogs.messages, Lines{kPageLayoutMessage});
 }
 
-TEST_F(ExcelExeTest, NoServerMeansNoCalls) {
+TEST_F(ExcelExeTest, NoServerEndsTheRunNamingTheWorkbook) {
     automation::Registry empty;
-    EXPECT_THROW(Excel_Exe(0, list, RunOptions{}, RunServices{empty, dialogs}), automation::Error);
+    try {
+        Excel_Exe(0, list, RunOptions{}, RunServices{empty, dialogs});
+        ADD_FAILURE() << "no failure";
+    } catch (const RunFailure& e) {
+        EXPECT_STREQ(e.what(), "Excel.Application を起動できないため、ブック「a.xlsx」から先を処理できません: 無効なクラス文字列です");
+    }
     EXPECT_TRUE(excel.log.empty());
+}
+
+// Failures that are no server's text: the workbook and the step named, with
+// what the failure was.
+TEST(WorkbookFailureText, NamesTheWorkbookOnceWithTheReason) {
+    const auto raised = [](auto failure) { return std::make_exception_ptr(failure); };
+    EXPECT_EQ(WorkbookFailureText("b.xlsx", WorkbookStep::Open, 0, raised(std::bad_alloc())),
+              "ブック「b.xlsx」を開けません: メモリが足りません");
+    // The engine's own texts name the workbook already.
+    const std::string named = "ブック「b.xlsx」を開けません: ZIP の構造が壊れています";
+    EXPECT_EQ(WorkbookFailureText("b.xlsx", WorkbookStep::Open, 0, raised(std::runtime_error(named))), named);
+    // A name or reason holding a placeholder stays as it is.
+    EXPECT_EQ(WorkbookFailureText("%2.xlsx", WorkbookStep::TidySheet, 3, raised(std::runtime_error("%1"))),
+              "ブック「%2.xlsx」の 3 番目のワークシートの表示を変更できません: %1");
+    EXPECT_EQ(WorkbookFailureText("b.xlsx", WorkbookStep::FinalSheet, 0, raised(42)),
+              "ブック「b.xlsx」で保存時に表示するシートを選べません: 原因は示されませんでした");
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ public:
             return {};
         }
         if (m == "index") return Variant(position_);
+        if (m == "visible") return Variant(excel_.sheets.at(position_ - 1).visible ? -1 : 0);
         if (m == "cells" && args.size() == 1) return Variant(Make(std::make_shared<Range>(excel_, "cells")));
         throw automation::Error::UnknownName(m);
     }
@@ -207,21 +208,33 @@ CallLines NormalRunCalls(const std::string& quotedPath, int sheets, int activeOn
     return out;
 }
 
+std::string RaisedText(const FailureCase& c, const std::string& serverText) {
+    std::string text = c.message;
+    const auto at = text.find("%1");
+    return at == std::string::npos ? text : text.replace(at, 2, serverText);
+}
+
 std::vector<FailureCase> FailureCases(const std::string& quotedPath) {
     const auto index = automation::ErrorCode::IndexOutOfRange;
     return {
         {"open fails", "workbooks.Open call " + quotedPath, {}, true, false, {"app.Quit call"},
-         {"app.ActiveWorkBook get", "book.Close call", "book.Save call"}},
+         {"app.ActiveWorkBook get", "book.Close call", "book.Save call"}, "ブック「a.xlsx」を開けません: %1"},
+        {"sheets unreadable", "book.sheets get", {}, true, false, {"book.Close call", "app.Quit call"},
+         {"book.WorkSheets get 1", "book.Save call"}, "ブック「a.xlsx」のシートを読み取れません: %1"},
         {"walk call fails", "window.ScrollRow put 1", {.occurrence = 2}, true, false, {"book.Close call", "app.Quit call"},
-         {"sheet2.Cells get 1", "sheet1.Activate call", "book.Saved put true", "book.Save call"}},
+         {"sheet2.Cells get 1", "sheet1.Activate call", "book.Saved put true", "book.Save call"},
+         "ブック「a.xlsx」の 2 番目のワークシートの表示を変更できません: %1"},
         {"zoom refused", "window.Zoom put 100", {}, true, false, {"book.Close call", "app.Quit call"},
-         {"book.WorkSheets get 2", "book.Save call"}},
+         {"book.WorkSheets get 2", "book.Save call"}, "ブック「a.xlsx」の 1 番目のワークシートの表示を変更できません: %1"},
         // Past the last worksheet: the walk ends and the run goes on.
         {"WorkSheets(k) out of range", "book.WorkSheets get 2", {.code = index}, false, true,
          {"book.WorkSheets get 1", "sheet1.Activate call", "book.Save call", "book.Close call", "app.Quit call"},
          {"sheet2.Activate call", "book.WorkSheets get 3"}},
         {"non-index failure of WorkSheets", "book.WorkSheets get 2", {}, true, false, {"book.Close call", "app.Quit call"},
-         {"sheet2.Activate call", "book.Save call"}},
+         {"sheet2.Activate call", "book.Save call"}, "ブック「a.xlsx」の 2 番目のワークシートの表示を変更できません: %1"},
+        {"final activation refused", "sheet1.Activate call", {.occurrence = 2}, true, false,
+         {"book.Close call", "app.Quit call"}, {"book.Save call"},
+         "ブック「a.xlsx」で保存時に表示するシートを選べません: %1"},
         {"save refused", "book.Save call", {}, false, false, {"book.Close call", "app.Quit call"}, {}},
         {"Saved refused", "book.Saved put true", {}, false, false, {"book.Close call", "app.Quit call"}, {"book.Save call"}},
         {"close fails", "book.Close call", {}, false, true, {"app.Quit call"}, {}},

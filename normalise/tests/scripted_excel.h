@@ -14,6 +14,7 @@ namespace normalise::testing {
 struct ScriptedSheet {
     bool worksheet = true;  // false: a chart sheet
     int zoom = 100;
+    bool visible = true;
 };
 
 struct ScriptedFailure {
@@ -70,7 +71,11 @@ struct FailureCase {
     bool saved;               // the result when it does not
     CallLines mustFollow;     // calls that still happen after the failure
     CallLines mustNotFollow;  // calls that must not happen
+    // When it raises: the failure's text, the server's own in place of %1.
+    std::string message = {};
 };
+// `c.message` with the server's text in place.
+std::string RaisedText(const FailureCase& c, const std::string& serverText);
 std::vector<FailureCase> FailureCases(const std::string& quotedPath);
 
 }  // namespace normalise::testing

@@ -123,13 +123,18 @@ TEST_F(BatchThroughCom, EachWorkbookIsOpenedInTheRegisteredServerAndReported) {
     EXPECT_EQ(run.err, "");
 }
 
-TEST_F(BatchThroughCom, TheServersRefusalReachesTheUserAndEndsTheRun) {
+TEST_F(BatchThroughCom, TheServersRefusalReachesTheUserNamedAndTheRunGoesOn) {
     const std::string refusal = "ズームを 100% にできません (拡大縮小が禁止されています)";
     control.FailOn("window.Zoom put 100", {.message = refusal});
     const Finished run = RunBatch(folder.WidePath());
+    const std::string a = folder.Path() + "\\a.xlsx", b = folder.Path() + "\\b.xlsm";
     EXPECT_EQ(run.exitCode, 1u);
-    EXPECT_TRUE(Has(run.err, refusal)) << run.err;
-    EXPECT_EQ(control.Opened(), Lines{folder.Path() + "\\a.xlsx"});
+    EXPECT_TRUE(Has(run.err, a + ": 失敗しました: ブック「a.xlsx」の 1 番目のワークシートの表示を変更できません: " + refusal))
+        << run.err;
+    EXPECT_TRUE(Has(run.err, b + ": 失敗しました: ブック「b.xlsm」の")) << run.err;
+    EXPECT_EQ(control.Opened(), (Lines{a, b}));
+    EXPECT_TRUE(Has(run.out, "完了しました")) << run.out;
+    EXPECT_TRUE(Has(run.out, "処理できなかったブック:")) << run.out;
     EXPECT_FALSE(Has(run.out, "保存しました")) << run.out;
     EXPECT_EQ(control.LiveObjects(), 0);
 }

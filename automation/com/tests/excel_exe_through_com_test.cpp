@@ -12,6 +12,7 @@
 #include "automation/com/testing/excel_control.h"
 #include "automation/com/testing/test_server_registration.h"
 #include "normalise/excel_exe.h"
+#include "normalise/workbook_failure.h"
 #include "normalise/testing/fakes.h"
 #include "normalise/tests/scripted_excel.h"
 #include "servers/excel_server.h"
@@ -88,9 +89,9 @@ TEST_F(ExcelExeThroughCom, FailureTable) {
         normalise::SaveStep save;
         try {
             save = Run();
-        } catch (const Error& e) {
+        } catch (const normalise::WorkbookFailure& e) {
             raised = true;
-            EXPECT_EQ(std::string(e.what()), c.failure.message);
+            EXPECT_EQ(std::string(e.what()), normalise::testing::RaisedText(c, c.failure.message));
         }
         EXPECT_EQ(raised, c.raises);
         if (!c.raises) {

@@ -3,6 +3,8 @@
 // records grow or shrink.
 #include <gtest/gtest.h>
 
+#include "engine/model/stored_values.h"
+
 #include <random>
 
 #include "engine/biff/book.h"
@@ -263,8 +265,8 @@ TEST(Book, WindowBlocksWithOtherRecordsAmongTheViewRecords) {
         {"a custom view's selection is its own", {b1, userViewBegin, d4, userViewEnd}, "b606", 100,
          model::ViewMode::Normal, {2, 1}, {kA1, userViewBegin, d4, userViewEnd}, nullptr},
         {"two PANE records", {frozenRows, frozenRows, kA1}, "be06", 0, {}, {}, {}, "PANE レコードが 2 つあります"},
-        {"a zoom of 0/0", {Record(rt::kScl, Hex("0000 0000")), kA1}, "b606", 0, {}, {}, {},
-         "SCL レコードを読めません（倍率 0/0 は正しくありません）"},
+        {"a zoom of 0/0: out of range, shown and written as 100", {Record(rt::kScl, Hex("0000 0000")), kA1}, "b606",
+         model::kZoomOutOfRange, model::ViewMode::Normal, {1, 1}, {Record(rt::kScl, Hex("0100 0100")), kA1}, nullptr},
         {"a PANE cut short", {Record(rt::kPane, Hex("0000 0b00 0b00")), kA1}, "be06", 0, {}, {}, {},
          "PANE レコードを読めません（レコードが短すぎます）"},
         {"nine selections", std::vector<std::string>(9, kA1), "b606", 0, {}, {}, {}, "SELECTION レコードが 8 つより多くあります"},

@@ -2,6 +2,8 @@
 // documentation write them.
 #include <gtest/gtest.h>
 
+#include "engine/model/stored_values.h"
+
 #include "engine/biff/bound_sheet.h"
 #include "engine/biff/error.h"
 #include "engine/biff/pane_selection.h"
@@ -57,7 +59,7 @@ TEST(Scl, ZoomAsReducedFraction) {
     EXPECT_EQ(ReadScl(Hex("5700 6400")), 87);  // sheetjs-CRLFR9.XLS: 87/100
     EXPECT_EQ(ReadScl(Hex("0100 0300")), 33);
     for (const char* nonsense : {"0000 6400", "6400 0000", "9cff 6400", "6400 9cff"})
-        EXPECT_THROW(ReadScl(Hex(nonsense)), Error) << nonsense;
+        EXPECT_EQ(ReadScl(Hex(nonsense)), model::kZoomOutOfRange) << nonsense;
     EXPECT_THROW(SclPayload(9), Error);
     EXPECT_THROW(SclPayload(401), Error);
 }

@@ -1,6 +1,7 @@
 // Excel's window behaviours on the format-neutral model: each case starts
 // from a state, applies what a run does, and checks the whole state after.
 #include "engine/model/excel_window.h"
+#include "engine/model/stored_values.h"
 
 #include <functional>
 
@@ -104,17 +105,29 @@ TEST(ExcelWindow, ScrollingMovesThePaneExcelScrolls) {
     }
 }
 
-// A damaged file may hold a cell anywhere up to the largest int: frozen panes
-// count from it without overflowing and stop at the sheet's last cell.
-TEST(ExcelWindow, CellsFarPastTheSheetsEndStopAtItsLastCell) {
+// A damaged file may hold a cell anywhere up to the largest int, or none:
+// outside the sheet, a window shows A1 there, and scrolling writes the cell
+// it shows. Frozen panes count from a cell near the end without overflowing
+// and stop at the sheet's last cell.
+TEST(ExcelWindow, CellsOutsideTheSheetShowA1AndAreWrittenAnew) {
     constexpr int kFar = std::numeric_limits<int>::max();
-    SheetView given{.topLeft = {kFar, kFar}, .panes = Frozen(2, 3, CellRef{kFar, kFar}, Pane::BottomRight)};
-    SetScrollRow(given, 1);
-    SetScrollColumn(given, 1);
-    EXPECT_EQ(given.panes->topLeft, (CellRef{kMaxColumn, kMaxRow}));
-    SheetView left{.topLeft = {kFar, kFar}, .panes = Panes{PaneState::Frozen, 2, 3, std::nullopt, Pane::BottomRight}};
-    EXPECT_EQ(ScrollRow(left), kMaxRow);
-    EXPECT_EQ(ScrollColumn(left), kMaxColumn);
+    for (const CellRef outside : {CellRef{kFar, kFar}, kCellOutsideSheet, CellRef{kMaxColumn + 1, 1}}) {
+        SheetView given{.topLeft = outside, .panes = Frozen(2, 3, outside, Pane::BottomRight)};
+        EXPECT_EQ(ScrollRow(given), 4);
+        EXPECT_EQ(ScrollColumn(given), 3);
+        SetScrollRow(given, 1);
+        SetScrollColumn(given, 1);
+        EXPECT_EQ(given.topLeft, CellRef{});
+        EXPECT_EQ(given.panes->topLeft, (CellRef{3, 4}));
+        SheetView plain{.topLeft = outside};
+        EXPECT_EQ(ScrollRow(plain), 1);
+        SetScrollRow(plain, 1);
+        EXPECT_EQ(plain.topLeft, CellRef{});
+    }
+    SheetView nearEnd{.topLeft = {kMaxColumn - 1, kMaxRow - 1},
+                      .panes = Panes{PaneState::Frozen, 2, 3, std::nullopt, Pane::BottomRight}};
+    EXPECT_EQ(ScrollRow(nearEnd), kMaxRow);
+    EXPECT_EQ(ScrollColumn(nearEnd), kMaxColumn);
 }
 
 TEST(ExcelWindow, SelectingA1SelectsItInTheActivePane) {
@@ -169,7 +182,15 @@ TEST(ExcelWindow, ViewModesRememberTheirZoom) {
         {"a chart sheet's zoom only", {.zoom = 160}, [](SheetView& v) { SetZoom(v, 100, SheetKind::Chartsheet); }, {}},
         {"the same zoom changes nothing, 100 as stored stays", {.zoom = 100}, [](SheetView& v) { SetZoom(v, 100, SheetKind::Worksheet); },
          {.zoom = 100}},
-        {"a stored 0 reads as 100", {.zoom = 0}, [](SheetView& v) { SetZoom(v, 100, SheetKind::Worksheet); }, {.zoom = 0}},
+        // Out of range a zoom reads as 100, and is written as Excel writes 100.
+        {"a stored 0 reads as 100", {.zoom = 0}, [](SheetView& v) { SetZoom(v, 100, SheetKind::Worksheet); }, {}},
+        {"a stored 9999 reads as 100", {.zoom = 9999, .zoomNormal = 9999},
+         [](SheetView& v) { SetZoom(v, 100, SheetKind::Worksheet); }, {.zoomNormal = 100}},
+        {"a remembered zoom out of range is written anew with the current one", {.zoomNormal = -5},
+         [](SheetView& v) { SetZoom(v, 100, SheetKind::Worksheet); }, {.zoomNormal = 100}},
+        {"a remembered zoom out of range opens at the default", {.zoom = 80, .zoomPageBreak = 5},
+         [](SheetView& v) { SetMode(v, ViewMode::PageBreakPreview); },
+         {.mode = ViewMode::PageBreakPreview, .zoom = 60, .zoomNormal = 80, .zoomPageBreak = 5}},
     };
     for (const auto& c : cases) {
         SheetView v = c.before;

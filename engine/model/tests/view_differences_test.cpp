@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/model/stored_values.h"
+
 namespace engine::model {
 namespace {
 
@@ -62,6 +64,50 @@ TEST(ViewDifferences, OtherWhenNothingNamedDiffers) {
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0].aspect, "other");
     EXPECT_NE(DescribeDifference(d[0]).find("その他"), std::string::npos);
+}
+
+// A value stored out of range reads as Excel reads it (the first sheet, 100,
+// A1), yet is no tidy state: a check names it with what the file stores, and
+// a read-back that finds it refuses the save.
+TEST(ViewDifferences, ValuesStoredOutOfRangeAreNamedAsStored) {
+    WorkbookViews stored = Book();
+    stored.windows[0].activeTab = kTabOutOfRange;
+    View(stored, 0).zoom = 0;
+    View(stored, 1).topLeft = {kMaxColumn + 1, 1};  // a chart sheet's: not its aspect
+    View(stored, 2).topLeft = kCellOutsideSheet;
+    View(stored, 2).zoom = 9999;
+    WorkbookViews tidy = Book();
+    const std::vector<ViewDifference> named = {
+        {"", "active_sheet", "", "一覧"},
+        {"一覧", "zoom", "0", "100"},
+        {"Data", "scroll", "", "A1"},
+        {"Data", "zoom", "9999", "100"},
+    };
+    EXPECT_EQ(ViewDifferences(stored, tidy), named);
+    EXPECT_EQ(SavedDifferences(tidy, stored), (std::vector<ViewDifference>{
+                                                  {"", "active_sheet", "一覧", ""},
+                                                  {"一覧", "zoom", "100", "0"},
+                                                  {"Data", "scroll", "A1", ""},
+                                                  {"Data", "zoom", "100", "9999"},
+                                              }));
+    EXPECT_EQ(DescribeDifference(named[0]), "アクティブシート: 範囲外の値 → 「一覧」");
+    EXPECT_EQ(DescribeDifference(named[2]), "「Data」: 表示位置 範囲外の値 → A1");
+    WorkbookViews past = Book();
+    View(past, 0).topLeft = {kMaxColumn + 1, kMaxRow + 1};
+    EXPECT_EQ(ViewDifferences(past, tidy), (std::vector<ViewDifference>{{"一覧", "scroll", "XFE1048577", "A1"}}));
+
+    // Values the run does not name: a first tab and a remembered zoom.
+    WorkbookViews unnamed = Book();
+    unnamed.windows[0].firstTab = 7;
+    EXPECT_EQ(SavedDifferences(tidy, unnamed).size(), 1u);
+    unnamed = Book();
+    View(unnamed, 2).zoomNormal = -5;
+    EXPECT_EQ(SavedDifferences(tidy, unnamed), (std::vector<ViewDifference>{{"Data", "other", "", ""}}));
+    // Excel's own forms are no difference: an explicit 100, a remembered 0.
+    WorkbookViews own = Book();
+    View(own, 0).zoom = 100;
+    View(own, 2).zoomNormal = 0;
+    EXPECT_TRUE(SavedDifferences(tidy, own).empty());
 }
 
 TEST(ViewDifferences, DescribedInJapanese) {

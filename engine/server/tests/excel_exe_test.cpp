@@ -45,8 +45,13 @@ const Options kOptions[] = {
 const char* const kGenerated[] = {
     "active_second.xlsx", "grouped.xlsx", "panes.xlsx", "views.xlsx",
     "hidden_first.xlsx", "chartsheet.xlsx", "no_views.xlsx", "many_sheets.xlsx",
-    // Written by LibreOffice.
+    // Chart sheets only: no worksheet to put first.
+    "charts_only.xlsx",
+    // View values out of range, patched into other writers' files.
+    "out_of_range.xlsx", "out_of_range.xlsb", "lo_out_of_range.xls", "lo_zero_zoom.xls", "xmlss_out_of_range.xls",
+    // Written by LibreOffice (lo_charts_only.xls: its reading of chart sheets, as worksheets).
     "lo_sheets.xls", "lo_hidden_first.xls", "lo_freeze.xls", "lo_split_zoom.xls", "lo_page_break.xls",
+    "lo_charts_only.xls",
     // XML Spreadsheet 2003 under an .xls name.
     "xmlss_freeze.xls", "xmlss_formula_stress_test.xls",
     // A corpus .xlsb with a binary index whose cursor selects two ranges.

@@ -59,6 +59,7 @@ TEST_F(Server, AnswersTheNormalisersMembersAsExcelDoes) {
     // Index is the position among all sheets, WorkSheets(k) the k-th worksheet.
     EXPECT_EQ(book.GetObject("WorkSheets", {2}).Get("Index").ToInt(), 3);
     EXPECT_EQ(book.GetObject("sheets", {2}).Get("Name").ToString(), "Chart");
+    EXPECT_EQ(book.GetObject("sheets", {2}).Get("Visible").ToInt(), -1);  // xlSheetVisible
     EXPECT_EQ(CodeOf([&] { book.GetObject("WorkSheets", {3}); }), ErrorCode::IndexOutOfRange);
     EXPECT_EQ(CodeOf([&] { book.GetObject("WorkSheets", {0}); }), ErrorCode::IndexOutOfRange);
 
@@ -129,6 +130,7 @@ TEST_F(Server, RefusesWhatExcelRefuses) {
 
 TEST_F(Server, AHiddenSheetIsTidiedButNeverLeftActive) {
     OleObject book = Open(Generated() / "hidden_first.xlsx");
+    EXPECT_EQ(book.GetObject("WorkSheets", {1}).Get("Visible").ToInt(), 0);  // xlSheetHidden
     book.GetObject("WorkSheets", {1}).Call("Activate");  // hidden: Excel would refuse
     EXPECT_EQ(Window().Get("Zoom").ToInt(), 200);
     Window().Put("Zoom", 100);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/model/stored_values.h"
+
 #include "engine/ooxml/xml_scanner.h"
 #include "engine/spreadsheetml/spreadsheetml_document.h"
 #include "platform/error.h"
@@ -104,7 +106,7 @@ TEST(Hostile, DeepNestingAndHugeNumbersAreReadSafely) {
     const auto path = dir.Write("book.xls", book);
     SpreadsheetMlDocument doc(path);
     const SheetView& view = *doc.Views().sheets.at(0).views.at(0);
-    EXPECT_EQ(view.topLeft, (CellRef{kMaxColumn, kMaxRow}));
+    EXPECT_EQ(view.topLeft, model::kCellOutsideSheet);
     EXPECT_EQ(view.selections.at(0).activeCell, (CellRef{kMaxColumn, 1}));
     testing::Tidy(doc.Views());
     doc.Save();

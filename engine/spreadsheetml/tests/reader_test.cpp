@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/model/stored_values.h"
+
 #include "engine/spreadsheetml/spreadsheetml_document.h"
 #include "support.h"
 
@@ -82,10 +84,12 @@ TEST(Reader, ReadsEveryViewElementIntoTheModel) {
     EXPECT_EQ(book.sheets[1].visibility, Visibility::Visible);
     EXPECT_EQ(book.sheets[1].views, (std::vector<std::optional<SheetView>>{SheetView{}}));
 
-    // Values out of range are clamped, junk is left as not stored.
+    // Values out of range and junk are kept as out of range: read as Excel
+    // reads them, and written anew by a tidy run.
     SheetView third;
     third.tabSelected = true;
-    third.topLeft = {1, kMaxRow};
+    third.topLeft = model::kCellOutsideSheet;
+    third.zoom = third.zoomNormal = model::kZoomOutOfRange;
     third.panes = Panes{PaneState::Split, 0, 1500.5, std::nullopt, Pane::TopLeft};
     EXPECT_EQ(book.sheets[2].visibility, Visibility::VeryHidden);
     EXPECT_EQ(book.sheets[2].views, (std::vector<std::optional<SheetView>>{third}));

@@ -20,7 +20,29 @@ DEFAULT_VIEW = {"selected": False, "view": "normal", "zoom": 100, "remembered": 
 
 def active(book):
     """Excel repairs an active tab out of range to the first sheet."""
-    return book["active"] if book["active"] < len(book["sheets"]) else 0
+    return book["active"] if 0 <= book["active"] < len(book["sheets"]) else 0
+
+
+def in_range(zoom):
+    return 10 <= zoom <= 400
+
+
+def shown_zoom(zoom):
+    """A zoom out of range shows as 100."""
+    return zoom if in_range(zoom) else 100
+
+
+def in_sheet(cell):
+    col, row = cell
+    return 1 <= col <= 16384 and 1 <= row <= 1048576
+
+
+def first_sheet(book):
+    """The first worksheet; without one, the first visible sheet, as a person
+    opening the workbook sees it."""
+    sheets = book["sheets"]
+    return next((i for i, s in enumerate(sheets) if s["kind"] == "worksheet"),
+                next(i for i, s in enumerate(sheets) if s["state"] == "visible"))
 
 
 def view_of(sheet):
@@ -38,7 +60,7 @@ def check_views(options, before, after, problem):
         problem("the sheets, their kinds or their visibility changed")
         return
     if options.sheet == "first":
-        expected = next(i for i, s in enumerate(before["sheets"]) if s["kind"] == "worksheet")
+        expected = first_sheet(before)
     else:
         expected = active(before)
     if after["sheets"][expected]["state"] != "visible":
@@ -66,12 +88,16 @@ def check_sheet(options, name, o, n, problem):
     want_view = o["view"] if options.view == "unchanged" else VIEW_NAMES[options.view]
     if n["view"] != want_view:
         problem(f"{name}: view {n['view']}, expected {want_view}")
-    want_zoom = o["zoom"] if options.zoom == "unchanged" else int(options.zoom)
+    want_zoom = shown_zoom(o["zoom"]) if options.zoom == "unchanged" else int(options.zoom)
     if n["zoom"] != want_zoom:
         problem(f"{name}: zoom {n['zoom']}, expected {want_zoom}")
     if (n["view"], n["zoom"]) == (o["view"], o["zoom"]):
-        # Nothing to remember anew: what the file remembered stays.
-        if remembered(n) != remembered(o):
+        # Nothing to remember anew: what the file remembered stays, but for
+        # the current view's zoom stored out of range, written anew.
+        was, now = remembered(o), remembered(n)
+        if not (was[n["view"]] == 0 or in_range(was[n["view"]])) and now[n["view"]] in (0, n["zoom"]):
+            was[n["view"]] = now[n["view"]]
+        if now != was:
             problem(f"{name}: remembered zooms changed: {remembered(o)} -> {remembered(n)}")
     elif n["remembered"].get(n["view"]) not in (None, 0, n["zoom"]):
         problem(f"{name}: remembered zoom {n['remembered'][n['view']]} of the current view differs from {n['zoom']}")
@@ -85,7 +111,8 @@ def check_sheet(options, name, o, n, problem):
     if not frozen and n["top"] != (1, 1):
         problem(f"{name}: top-left cell {n['top']}, expected A1")
     if frozen:
-        if n["top"] != o["top"]:
+        # Stored outside the sheet, it shows A1 and is written so.
+        if n["top"] != (o["top"] if in_sheet(o["top"]) else (1, 1)):
             problem(f"{name}: the frozen view's own top-left cell moved")
         col, row = n["top"]
         xs, ys = int(pane["xs"]), int(pane["ys"])

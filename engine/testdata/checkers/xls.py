@@ -114,7 +114,7 @@ def view_facts(records, biff8, chart):
             continue
         elif rt == SCL:
             num, den = struct.unpack_from("<hh", payload)
-            view["zoom"] = num * 100 // den if den else 100
+            view["zoom"] = num * 100 // den if den > 0 and num > 0 else -1  # as stored: none is out of range
         elif chart:
             continue
         elif rt == PLV:
