@@ -8,7 +8,9 @@ Creates small.xlsx (3 sheets), medium.xlsx (10 sheets, 200,000 cells),
 large.xlsx (one sheet, 2,400,000 cells) and many/ with 100 small workbooks;
 small.xls and large.xls (65,536 rows x 20 and a second, active sheet),
 written by LibreOffice from xlsxwriter's files (LibreOffice keeps the
-active sheet but not the other view settings); xml.xls, an XML Spreadsheet
+active sheet but not the other view settings), and small-rc4.xls and
+large-rc4.xls, LibreOffice's copies of them with a password to open (RC4;
+the password in password.txt); xml.xls, an XML Spreadsheet
 2003 workbook of 3 sheets x 100,000 cells (16 MB); and binary.xlsb, a real
 Excel-written binary workbook from the engine's test data (no free program
 writes .xlsb).
@@ -16,6 +18,7 @@ writes .xlsb).
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -64,6 +67,7 @@ def main():
     for n in range(100):
         workbook(os.path.join(out, "many", f"book{n:03d}.xlsx"), 3, 100, 10, 100 + n)
     legacy(out)
+    encrypted_copies(out, ["small.xls", "large.xls"])
     xml_spreadsheet(os.path.join(out, "xml.xls"), 3, 20000, 5, 5)
     here = os.path.dirname(os.path.abspath(__file__))
     shutil.copyfile(os.path.join(here, "..", "engine", "testdata", "corpus", "sheetjs-apachepoi_ex45698-22488.xls.xlsb"),
@@ -84,6 +88,62 @@ def legacy(out):
         subprocess.run(["soffice", f"-env:UserInstallation=file://{tmp}/profile", "--headless",
                         "--convert-to", "xls", "--outdir", out, os.path.join(tmp, "small.xlsx"), big],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+# The password of the encrypted copies: bench data, given to the tool on its
+# standard input.
+PASSWORD = "bench-パスワード"
+
+
+def encrypted_copies(out, names):
+    """NAME-rc4.xls for each NAME: LibreOffice saves it with a password to
+    open (RC4), through UNO, since its command line cannot encrypt."""
+    import time
+    import uno
+    from com.sun.star.beans import PropertyValue
+
+    def pv(name, value):
+        p = PropertyValue()
+        p.Name, p.Value = name, value
+        return p
+
+    with tempfile.TemporaryDirectory() as tmp:
+        pipe = "tidybook-bench-" + os.path.basename(tmp)
+        office = subprocess.Popen(["soffice", f"-env:UserInstallation=file://{tmp}/profile", "--headless",
+                                   "--invisible", "--nologo", "--norestore",
+                                   f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            local = uno.getComponentContext()
+            resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+            for _ in range(3000):
+                try:
+                    ctx = resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext")
+                    break
+                except Exception:
+                    time.sleep(0.1)
+            else:
+                sys.exit("LibreOffice did not answer")
+            desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+            for name in names:
+                doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.join(out, name)), "_blank", 0,
+                                                   (pv("Hidden", True),))
+                target = os.path.join(out, name[:-4] + "-rc4.xls")
+                doc.storeToURL(uno.systemPathToFileUrl(target),
+                               (pv("FilterName", "MS Excel 97"), pv("Password", PASSWORD)))
+                doc.close(True)
+            try:
+                desktop.terminate()
+            except Exception:
+                pass  # the bridge goes down with the office
+        finally:
+            try:
+                office.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                os.killpg(office.pid, signal.SIGKILL)  # soffice.bin too, not only its launcher
+                office.wait()
+    with open(os.path.join(out, "password.txt"), "w", encoding="utf-8") as f:
+        f.write(PASSWORD + "\n")
 
 
 def xml_spreadsheet(path, sheets, rows, cols, seed):

@@ -139,6 +139,33 @@ for row in "${folders[@]}"; do
     fi
 done
 
+# Encrypted .xls: the engine through bench/encrypted_tidy.cpp (first sheet
+# active, zoom 100; the password on standard input), on each encrypted copy
+# and on its unencrypted original, so that the two differ only in the
+# encryption. Skipped when the driver is not built beside the tool.
+driver=$(realpath -m "$(dirname "$tool")/../bench/encrypted_tidy_bench")
+time_driver() {
+    local s=() m=()
+    for _ in $(seq $runs); do
+        fresh "$1"
+        measure "$driver" "$work/run/$1" <"$work/src/password.txt"
+        check_tidied "$work/src/$1"
+        s+=("$secs") m+=("$mb")
+    done
+    d_secs=$(median "${s[@]}") d_mb=$(median "${m[@]}")
+}
+encrypted_rows=()
+if [ -x "$driver" ]; then
+    for pair in "small.xls small-rc4.xls" "large.xls large-rc4.xls"; do
+        read -r plain encrypted <<<"$pair"
+        echo "Measuring $encrypted..." >&2
+        time_driver "$plain"; p_secs=$d_secs p_mb=$d_mb
+        time_driver "$encrypted"
+        encrypted_rows+=("| $encrypted (RC4) | $(size_of "$work/src/$encrypted") | $d_secs s | $d_mb MB | $p_secs s | $p_mb MB | **$(ratio "$d_secs" "$p_secs")×** |")
+        verdict "$encrypted peak memory at most 32 MB" "$d_mb <= 32"
+    done
+fi
+
 # The profile section is written by hand (see bench/RESULTS.md) and kept.
 profile=$(awk '/^## Profile/ { keep = 1 } keep' "$here/RESULTS.md" 2>/dev/null || true)
 
@@ -172,6 +199,17 @@ profile=$(awk '/^## Profile/ { keep = 1 } keep' "$here/RESULTS.md" 2>/dev/null |
     echo "|---|---|---|---|---|---|---|"
     printf '%s\n' "${folder_rows[@]}"
     echo
+    if [ ${#encrypted_rows[@]} -gt 0 ]; then
+        echo "| Encrypted workbook | File size | engine | engine memory | unencrypted copy | its memory | encrypted ÷ unencrypted |"
+        echo "|---|---|---|---|---|---|---|"
+        printf '%s\n' "${encrypted_rows[@]}"
+        echo
+        echo "Encrypted rows: \`bench/encrypted_tidy.cpp\` (the engine alone: open with the password from standard"
+        echo "input, first sheet active, zoom 100, save with read-back), median of $runs runs, on LibreOffice's RC4"
+        echo "copy of small.xls / large.xls and on that workbook itself. RC4's key derivation (two MD5 hashes and"
+        echo "one per 1,024 bytes) is part of the time; there is no slow key derivation to count apart."
+        echo
+    fi
     echo "small: 3 sheets × 1,000 cells; medium: 10 sheets, 200,000 cells; large: one sheet of 2,400,000"
     echo "cells (about 100 MB of sheet XML); xml.xls: XML Spreadsheet 2003, 3 sheets × 100,000 cells;"
     echo "the folder: 100 workbooks like small. The folder's second row"

@@ -69,13 +69,14 @@ constexpr IdSet kLookedAt(kAfterViewBlock, kLookedAtToo);
 
 class Scanner {
 public:
-    Scanner(RecordReader& reader, const StepOver* stepOver) : reader_(reader), stepOver_(stepOver) {
+    Scanner(RecordReader& reader, const StepOver* stepOver, bool decrypted)
+        : reader_(reader), stepOver_(stepOver), decrypted_(decrypted) {
         out_.size = reader.Size();
     }
 
     WorkbookStream Run() {
         ReadGlobals();
-        if (!out_.encrypted) ReadSheets();
+        if (!out_.encrypted || decrypted_) ReadSheets();
         for (BoundSheet& sheet : out_.sheets) DecodeName(sheet, out_.version, out_.codePage);
         return std::move(out_);
     }
@@ -122,7 +123,12 @@ private:
             switch (h->id) {
                 case rt::kEof: globalsEnd_ = offset; return;
                 case rt::kBof: throw Error("ブック全体の情報の中に別の BOF があります");
-                case rt::kFilePass: out_.encrypted = true; return;
+                case rt::kFilePass:
+                    if (out_.filePass) throw Error("FILEPASS レコードが 2 つあります");
+                    out_.encrypted = true;
+                    out_.filePass = Ref(*h, true);
+                    if (!decrypted_) return;
+                    break;
                 case rt::kCodePage: out_.codePage = GetU16(reader_.Payload(*h), 0); break;
                 case rt::kWindow1:
                     if (out_.windows.size() == kMaxWindows) throw Error("ウィンドウが多すぎます");
@@ -331,6 +337,7 @@ private:
 
     RecordReader& reader_;
     const StepOver* stepOver_;
+    bool decrypted_;
     WorkbookStream out_;
     std::uint64_t globalsEnd_ = 0;
     std::optional<std::uint64_t> neutralFrom_;  // the first record of the neutral span so far
@@ -338,8 +345,8 @@ private:
 
 }  // namespace
 
-WorkbookStream ScanWorkbookStream(RecordReader& reader, const StepOver* stepOver) {
-    return Scanner(reader, stepOver).Run();
+WorkbookStream ScanWorkbookStream(RecordReader& reader, const StepOver* stepOver, bool decrypted) {
+    return Scanner(reader, stepOver, decrypted).Run();
 }
 
 StepOver SpansAfterEdits(const std::vector<NeutralSpan>& spans, const std::vector<cfb::StreamEdit>& edits) {

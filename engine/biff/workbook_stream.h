@@ -92,7 +92,8 @@ using StepOver = std::map<std::uint64_t, std::uint64_t>;
 struct WorkbookStream {
     Biff version = Biff::V8;
     std::uint64_t size = 0;
-    bool encrypted = false;  // FILEPASS: nothing after it may be read
+    bool encrypted = false;  // FILEPASS: read on only through the cipher
+    std::optional<RecordRef> filePass;
     std::vector<RecordRef> windows;
     std::vector<BoundSheet> sheets;
     std::uint16_t codePage = 1252;
@@ -116,7 +117,9 @@ public:
 // Raises biff::Error on damage, UnsupportedVersion for other BIFF versions.
 // `stepOver`: spans known to hold records no view depends on, stepped over
 // as if walked (their headers are not read).
-WorkbookStream ScanWorkbookStream(RecordReader& reader, const StepOver* stepOver = nullptr);
+// `decrypted`: the reader sees the stream through its cipher, so the scan
+// goes on past FILEPASS; otherwise it stops there.
+WorkbookStream ScanWorkbookStream(RecordReader& reader, const StepOver* stepOver = nullptr, bool decrypted = false);
 
 // Where the neutral spans of a stream are in that stream with `edits`
 // applied (sorted, not overlapping), for the spans no edit touches: the

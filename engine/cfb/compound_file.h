@@ -89,4 +89,21 @@ void RewriteStream(const CompoundFile& source, std::uint32_t entry, const std::v
 // the replacement (Windows cannot replace an open file) and refuses to read
 // from then on, even if the replacement then fails: open the file again.
 
+// `original` with `edits` applied (sorted, not overlapping), read on demand:
+// the edited content is never held whole.
+std::shared_ptr<Stream> EditStream(std::shared_ptr<Stream> original, std::vector<StreamEdit> edits);
+
+// A stream's whole new content, any of whose bytes may differ from the old.
+struct NewContent {
+    std::uint32_t entry = 0;
+    std::shared_ptr<Stream> content;
+};
+
+// As RewriteStream, with each stream of `streams` (distinct entries) given
+// its new content: for an encrypted stream, where a new key changes every
+// byte. Every other stream keeps its bytes; `check` reads the written file
+// before it replaces the target; on any failure the target is untouched.
+void RewriteStreams(const CompoundFile& source, const std::vector<NewContent>& streams,
+                    const std::filesystem::path& target, const platform::WrittenCheck& check = {});
+
 }  // namespace engine::cfb

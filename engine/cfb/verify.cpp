@@ -26,6 +26,11 @@ bool SameBytes(Source& a, Source& b) {
 
 void VerifyRewrite(const CompoundFile::Impl& before, std::uint32_t entry, Source& expected,
                    std::shared_ptr<Source> written) {
+    VerifyRewrite(before, {{entry, &expected}}, std::move(written));
+}
+
+void VerifyRewrite(const CompoundFile::Impl& before, const std::map<std::uint32_t, Source*>& expected,
+                   std::shared_ptr<Source> written) {
     std::unique_ptr<CompoundFile::Impl> after;
     try {
         after = LoadCompoundFile(std::move(written));
@@ -39,8 +44,9 @@ void VerifyRewrite(const CompoundFile::Impl& before, std::uint32_t entry, Source
         if (old[i].name != now[i].name || old[i].type != now[i].type || old[i].parent != now[i].parent)
             throw Error(kMismatch);
         if (old[i].type != kTypeStream) continue;
-        const bool same = i == entry ? SameBytes(expected, *after->StreamSource(i))
-                                     : SameBytes(*before.StreamSource(i), *after->StreamSource(i));
+        const auto edited = expected.find(i);
+        const bool same = edited != expected.end() ? SameBytes(*edited->second, *after->StreamSource(i))
+                                                   : SameBytes(*before.StreamSource(i), *after->StreamSource(i));
         if (!same) throw Error(kMismatch);
     }
 }

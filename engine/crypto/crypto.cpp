@@ -183,6 +183,8 @@ Rc4::~Rc4() = default;
 
 void Rc4::Apply(std::uint8_t* data, std::size_t n) { Check(gcry_cipher_encrypt(impl_->h, data, n, nullptr, 0)); }
 
+void Rc4::SetKey(Bytes key) { Check(gcry_cipher_setkey(impl_->h, key.data(), key.size())); }
+
 void Rc4::Skip(std::size_t n) {
     std::uint8_t buf[256] = {};
     while (n > 0) {

@@ -97,6 +97,9 @@ public:
     // XORs the next n keystream bytes into data (encrypting and decrypting alike).
     void Apply(std::uint8_t* data, std::size_t n);
     void Skip(std::size_t n);  // uses up n keystream bytes
+    // Keyed anew, the keystream from its start: cheaper than a new Rc4 for
+    // formats that change the key every few blocks.
+    void SetKey(Bytes key);
 
 private:
     struct Impl;

@@ -34,7 +34,7 @@ std::unique_ptr<document::Document> OpenPackage(const std::filesystem::path& pat
     CannotOpen(path, "Excel のブックではありません");
 }
 
-std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& path) {
+std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& path, passwords::PasswordSource* passwords) {
     bool encrypted = false, workbook = false;
     {
         const cfb::CompoundFile file(path);
@@ -44,13 +44,12 @@ std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& pa
     // An encrypted package of any kind (.xlsx, .xlsm, .xlsb) looks the same.
     if (encrypted) CannotOpen(path, "パスワードで保護（暗号化）されたブックです");
     if (!workbook) CannotOpen(path, "Excel のブックではありません（複合ファイルにブックのデータがありません）");
-    return biff::OpenXlsDocument(path);
+    return biff::OpenXlsDocument(path, passwords);
 }
 
 }  // namespace
 
 std::unique_ptr<document::Document> OpenWorkbook(const std::filesystem::path& path, passwords::PasswordSource* passwords) {
-    (void)passwords;  // not yet used by any format
     FileKind kind;
     try {
         kind = SniffFile(path);
@@ -60,7 +59,7 @@ std::unique_ptr<document::Document> OpenWorkbook(const std::filesystem::path& pa
     try {
         switch (kind) {
             case FileKind::Zip: return OpenPackage(path);
-            case FileKind::Compound: return OpenCompound(path);
+            case FileKind::Compound: return OpenCompound(path, passwords);
             case FileKind::SpreadsheetMl: return spreadsheetml::OpenSpreadsheetMlDocument(path);
             case FileKind::OldBiff: throw platform::Error(biff::BareBiffMessage(path));
             case FileKind::Html:

@@ -9,6 +9,7 @@ usage: make_fixtures.py FOLDER"""
 import datetime
 import os
 import shutil
+import signal
 import subprocess
 import sys
 
@@ -70,6 +71,61 @@ def convert(source, folder, name, filter_name, profile):
     shutil.move(produced, os.path.join(folder, name))
 
 
+# The password of the encrypted fixture: not ASCII, so that only UTF-16
+# (not a code page) opens it. Test data, known to the tests.
+ENCRYPTED_PASSWORD = "日本語パス"
+
+
+def store_encrypted(source, targets):
+    """LibreOffice writes `source` as RC4 (version 1.1) .xls files with a
+    password to open, through UNO (its command line cannot encrypt):
+    `targets` maps each file to its password."""
+    import tempfile
+    import time
+    import uno
+    from com.sun.star.beans import PropertyValue
+
+    def pv(name, value):
+        p = PropertyValue()
+        p.Name, p.Value = name, value
+        return p
+
+    with tempfile.TemporaryDirectory(prefix="lo-encrypt-") as scratch:
+        pipe = "tidybook-fixture-" + os.path.basename(scratch)
+        office = subprocess.Popen(["soffice", f"-env:UserInstallation=file://{scratch}/profile", "--headless",
+                                   "--invisible", "--nologo", "--norestore",
+                                   f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
+                "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
+            for _ in range(3000):
+                try:
+                    ctx = resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext")
+                    break
+                except Exception:
+                    time.sleep(0.1)
+            else:
+                sys.exit("LibreOffice did not answer")
+            desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+            doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(source)), "_blank", 0,
+                                               (pv("Hidden", True),))
+            for target, password in targets.items():
+                doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)),
+                               (pv("FilterName", "MS Excel 97"), pv("Password", password)))
+            doc.close(True)
+            try:
+                desktop.terminate()
+            except Exception:
+                pass  # the bridge goes down with the office
+        finally:
+            try:
+                office.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                os.killpg(office.pid, signal.SIGKILL)  # soffice.bin too, not only its launcher
+                office.wait()
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     source = os.path.join(folder, "views.xlsx")
@@ -77,6 +133,9 @@ def main(folder):
     # A profile of our own: other LibreOffice processes may be running.
     profile = os.path.abspath(os.path.join(folder, "lo-profile"))
     convert(source, folder, "views.xls", "MS Excel 97", profile)
+    # The second: Excel's default password, which opens without asking.
+    store_encrypted(os.path.join(folder, "views.xls"), {os.path.join(folder, "views-rc4.xls"): ENCRYPTED_PASSWORD,
+                                                        os.path.join(folder, "views-default.xls"): "VelvetSweatshop"})
 
 
 if __name__ == "__main__":

@@ -176,10 +176,10 @@ TEST(XlsDocument, RefusesAndLeavesUntouched) {
         const char* file;
         const char* reason;
     } files[] = {
-        {"poi-password.xls", "パスワードで保護（暗号化）されたブックです"},
-        {"poi-xor-encryption-abc.xls", "パスワードで保護（暗号化）されたブックです"},
-        {"sheetjs-password_2002_128_strong.xls", "パスワードで保護（暗号化）されたブックです"},
-        {"sheetjs-password_2002_40_xor.xls", "パスワードで保護（暗号化）されたブックです"},
+        {"poi-password.xls", "パスワードが必要です"},
+        {"poi-xor-encryption-abc.xls", "パスワードが必要です"},
+        {"sheetjs-password_2002_128_strong.xls", "パスワードが必要です"},
+        {"sheetjs-password_2002_40_xor.xls", "パスワードが必要です"},
         {"calamine-pass_protected.xlsx", "パスワードで保護（暗号化）されたブックです"},
         {"poi-64130.xls", "この BIFF 版（0x0580）のブックには対応していません"},
         {"poi-testEXCEL_4.xls", "Excel 2.x～4.x 形式"},

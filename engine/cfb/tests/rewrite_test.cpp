@@ -201,6 +201,36 @@ TEST(Rewrite, WorkbooksStayReadable) {
     }
 }
 
+// Two streams given whole new content, as an encrypted workbook's save gives
+// them: the workbook stream longer and every byte new, a property stream in
+// the mini stream at its length with other bytes; the others keep theirs.
+TEST(Rewrite, SeveralStreamsWithNewContent) {
+    TempDir dir;
+    const fs::path file = CorpusDir() / "poi-password.xls";
+    const fs::path copy = dir.Copy(file);
+    std::map<std::string, std::string> expected;
+    {
+        CompoundFile source(copy);
+        expected = StreamsOf(source);
+        const std::uint32_t wb = *source.FindRootStream("Workbook");
+        const std::uint32_t props = *source.FindRootStream("\x05SummaryInformation");
+        ASSERT_LT(source.Entries()[props].size, 4096u);  // in the mini stream
+        const std::string workbook = Filler(expected["Workbook"].size() + 5000, 'w');
+        const std::string summary = Filler(expected["\x05SummaryInformation"].size(), 's');
+        expected["Workbook"] = workbook;
+        expected["\x05SummaryInformation"] = summary;
+        RewriteStreams(source,
+                       {{wb, std::make_shared<testing::BytesStream>(workbook)},
+                        {props, std::make_shared<testing::BytesStream>(summary)}},
+                       copy);
+    }
+    EXPECT_EQ(StreamsOf(CompoundFile(copy)), expected);
+    tidybook::testing::PythonCheck check(ChecksDir(), "several");
+    for (const auto& [path, bytes] : expected) check.Write("expected-" + Quote(path), bytes);
+    check.Expect(ToolScript().string(), {"check", check.Add(copy, "result.cfb"), "expected-",
+                                         check.Add(file, "original.cfb"), "Workbook"});
+}
+
 TEST(Rewrite, Version3SizeHighHalfWrittenZero) {
     // The check after the tests looks at the stored high half.
     Rewrite(Generated("v3-junk-high-size.cfb"), "Workbook", {{0, 0, "grown"}});

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ooxml/workbook_document.h"
+#include "engine/passwords/find_password.h"
 #include "platform/error.h"
 
 namespace engine::open {
@@ -64,6 +65,34 @@ TEST(OpenWorkbook, TheContentDecidesNotTheName) {
         const auto doc = OpenWorkbook(dir.Copy(c.file, c.as));
         EXPECT_EQ(doc->Views().sheets.size(), c.sheets);
         EXPECT_FALSE(doc->Changed());
+    }
+}
+
+// A front end that knows one password and cannot ask.
+class OnePassword : public passwords::PasswordSource {
+public:
+    explicit OnePassword(const char* password) : password_(crypto::ToSecret(password)) {}
+    std::vector<crypto::SecretString> Known() override { return {password_}; }
+    passwords::Answer Ask(const fs::path&, bool) override { return {}; }
+    void Opened(const crypto::SecretString&) override {}
+
+private:
+    crypto::SecretString password_;
+};
+
+TEST(OpenWorkbook, AnEncryptedXlsOpensWithThePasswordOfTheSource) {
+    const std::pair<const char*, const char*> files[] = {
+        {"poi-password.xls", "password"},
+        {"sheetjs-password_2002_128_strong.xls", "password"},
+        {"poi-xor-encryption-abc.xls", "abc"},
+        {"sheetjs-password_2002_40_xor.xls", "password"},
+    };
+    for (const auto& [file, password] : files) {
+        SCOPED_TRACE(file);
+        OnePassword right(password), wrong("not it");
+        EXPECT_FALSE(OpenWorkbook(kCorpus / file, &right)->Views().sheets.empty());
+        EXPECT_THROW(OpenWorkbook(kCorpus / file, &wrong), passwords::WrongPassword);
+        EXPECT_THROW(OpenWorkbook(kCorpus / file), passwords::PasswordNeeded);
     }
 }
 

@@ -204,10 +204,10 @@ TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndSta
     } cases[] = {
         {Corpus(), "calamine-pass_protected.xlsx", "パスワードで保護（暗号化）されたブックです"},
         {Corpus(), "sheetjs-apachepoi_password.xls.xlsb", "パスワードで保護（暗号化）されたブックです"},
-        {Corpus(), "poi-password.xls", "パスワードで保護（暗号化）されたブックです"},
-        {Corpus(), "poi-xor-encryption-abc.xls", "パスワードで保護（暗号化）されたブックです"},
-        {Corpus(), "sheetjs-password_2002_128_strong.xls", "パスワードで保護（暗号化）されたブックです"},
-        {Corpus(), "sheetjs-password_2002_40_xor.xls", "パスワードで保護（暗号化）されたブックです"},  // BIFF5
+        {Corpus(), "poi-password.xls", "パスワードが必要です"},
+        {Corpus(), "poi-xor-encryption-abc.xls", "パスワードが必要です"},
+        {Corpus(), "sheetjs-password_2002_128_strong.xls", "パスワードが必要です"},
+        {Corpus(), "sheetjs-password_2002_40_xor.xls", "パスワードが必要です"},  // BIFF5
         {Corpus(), "poi-testEXCEL_4.xls", "Excel 2.x～4.x 形式のブックです"},
         {Corpus(), "xlrd-biff4_no_format_no_window2.xls", "Excel 2.x～4.x 形式のブックです"},
         {Corpus(), "sheetjs-CRLFX5_2.XLS", "Excel 2.x～4.x 形式のブックです"},  // BIFF2
