@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -20,6 +19,7 @@
 #include "listing/wildcard.h"
 #include "normalise/batch_exe.h"
 #include "platform/app_title.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 namespace app {
@@ -148,27 +148,32 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
 
 QString TfrmMain::NamedFolder(const QStringList& paths) const {
     const std::vector<std::string> masks = listing::SplitMask(FileListBoxExe->List().Mask());
-    QString folder;
+    std::string folder;
     for (const QString& path : paths) {
-        const QFileInfo item(path);
-        QString named;
-        if (item.isDir()) {
-            named = item.absoluteFilePath();
-        } else if (item.isFile()) {
-            const std::string name = item.fileName().toStdString();
-            const bool workbook = std::any_of(masks.begin(), masks.end(), [&](const std::string& mask) {
-                return listing::MatchesWildcard(name, mask);
-            });
-            if (!workbook) return {};
-            named = item.absolutePath();
-        } else {
-            return {};
+        // The core's own look at the path: shares and long paths included.
+        const std::string item = QDir::toNativeSeparators(path).toStdString();
+        std::string named;
+        switch (platform::StatusOf(item).kind) {
+            case platform::EntryKind::Folder:
+                named = platform::NormalPath(item);
+                break;
+            case platform::EntryKind::File: {
+                const std::string name = platform::ExtractFileName(platform::NormalPath(item));
+                const bool workbook = std::any_of(masks.begin(), masks.end(), [&](const std::string& mask) {
+                    return listing::MatchesWildcard(name, mask);
+                });
+                if (!workbook) return {};
+                named = platform::ParentPath(item);
+                break;
+            }
+            default:
+                return {};
         }
         // Several items are taken only when they all name the same folder.
-        if (!folder.isEmpty() && named != folder) return {};
+        if (!folder.empty() && platform::PathKey(named) != platform::PathKey(folder)) return {};
         folder = named;
     }
-    return folder;
+    return QDir::fromNativeSeparators(QString::fromStdString(folder));
 }
 
 QString TfrmMain::DroppedFolder(const QMimeData* data) const {
@@ -213,7 +218,8 @@ void TfrmMain::OpenStartPaths(const QStringList& paths) {
         const QString shown = QDir::toNativeSeparators(paths.front());
         QString message;
         if (paths.size() > 1) message = tr(kStartPathsNotOneFolder);
-        else if (!QFileInfo::exists(paths.front())) message = tr(kStartPathMissing).arg(shown);
+        else if (platform::StatusOf(shown.toStdString()).kind == platform::EntryKind::Missing)
+            message = tr(kStartPathMissing).arg(shown);
         else message = tr(kStartPathNotFolder).arg(shown);
         dialogs_.ShowMessage(message.toStdString());
         return;

@@ -37,9 +37,8 @@ int main(int argc, char** argv) {
 
     automation::Registry registry;
 
-    // Paths given at start, taken from the folder the program was started in:
-    // the main window's creation changes into the listed folder. Qt has taken
-    // its own options out.
+    // Paths given at start, taken from the folder the program was started in
+    // (read once, here). Qt has taken its own options out.
 #ifdef _WIN32
     constexpr bool windowsCommandLine = true;
 #else

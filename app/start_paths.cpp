@@ -1,7 +1,8 @@
 #include "app/start_paths.h"
 
 #include <QDir>
-#include <QFileInfo>
+
+#include "platform/paths.h"
 
 namespace app {
 
@@ -15,9 +16,13 @@ QString WindowsArgumentPath(QString argument) {
 
 QStringList StartPaths(const QStringList& arguments, const QString& startFolder, bool windowsCommandLine) {
     QStringList paths;
-    for (const QString& argument : arguments)
-        paths << QFileInfo(QDir(startFolder), windowsCommandLine ? WindowsArgumentPath(argument) : argument)
-                     .absoluteFilePath();
+    // The core's rules, not QFileInfo's: every Windows form ("\\server\share",
+    // "\\?\UNC\...", "\\?\C:\...") keeps its meaning and any length.
+    const std::string start = QDir::toNativeSeparators(startFolder).toStdString();
+    for (const QString& argument : arguments) {
+        const QString path = QDir::toNativeSeparators(windowsCommandLine ? WindowsArgumentPath(argument) : argument);
+        paths << QDir::fromNativeSeparators(QString::fromStdString(platform::AbsolutePath(path.toStdString(), start)));
+    }
     return paths;
 }
 

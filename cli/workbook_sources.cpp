@@ -1,5 +1,6 @@
 #include "cli/workbook_sources.h"
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +13,7 @@
 #include "listing/path_text.h"
 #include "listing/wildcard.h"
 #include "platform/error.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -21,41 +23,46 @@ namespace cli {
 
 namespace {
 
-std::string Comparable(std::string path) {
-#ifdef _WIN32
-    return platform::ToLower(path);
-#else
-    return path;
+// A folder with its links resolved, where the system can tell: on POSIX
+// through the path's real folders (a path longer than PATH_MAX is taken as
+// written); on Windows as written, since the library's resolution has no
+// notion of shares and junctions are not followed by a run anyway.
+std::string ResolvedFolder(const std::string& folder) {
+#ifndef _WIN32
+    if (folder.size() < PATH_MAX) {
+        std::error_code ec;
+        const fs::path resolved = fs::weakly_canonical(platform::PathFromUtf8(folder), ec);
+        if (!ec) return platform::Utf8FromPath(resolved);
+    }
 #endif
+    return folder;
 }
 
 // What tells two paths to one directory entry apart: the folder with its
 // links resolved and the entry's own name (a link to a workbook is a
-// workbook of its own folder). Letter case counts only where the system
-// makes it count. A folder's workbooks come one after another, so the
-// folder last resolved is kept.
+// workbook of its own folder), compared as platform::PathKey compares. A
+// folder's workbooks come one after another, so the folder last resolved is
+// kept.
 class EntryKeys {
 public:
     std::string Of(const std::string& path) {
-        const fs::path p = platform::PathFromUtf8(path);
-        if (p.parent_path() != folder_) {
-            folder_ = p.parent_path();
-            std::error_code ec;
-            resolved_ = fs::weakly_canonical(folder_, ec);
-            if (ec) resolved_ = folder_;
+        const std::string folder = platform::ParentPath(path);
+        if (folder != folder_) {
+            folder_ = folder;
+            resolved_ = ResolvedFolder(folder_);
         }
-        return Comparable(platform::Utf8FromPath(resolved_ / p.filename()));
+        return platform::PathKey(platform::JoinPath(resolved_, platform::ExtractFileName(path)));
     }
 
 private:
-    fs::path folder_, resolved_;
+    std::string folder_, resolved_;
 };
 
-bool IsMaskInFolder(const std::string& path) {
+bool IsMaskInFolder(const std::string& path, const std::string& start) {
     const listing::PathText text = listing::SplitPathText(path);
     if (!listing::HasWildcard(text.last)) return false;
-    std::error_code ec;
-    return fs::is_directory(platform::PathFromUtf8(text.folder.empty() ? "." : text.folder), ec);
+    const std::string folder = text.folder.empty() ? start : platform::AbsolutePath(text.folder, start);
+    return platform::StatusOf(folder).kind == platform::EntryKind::Folder;
 }
 
 // One path of the command line, made absolute, and the folder whose tree it
@@ -63,19 +70,15 @@ bool IsMaskInFolder(const std::string& path) {
 struct NamedPath {
     std::string absolute;
     bool file = false;
-    std::string root;  // links resolved, comparable, with a trailing delimiter
+    std::string root;  // links resolved, as PathKey gives it, with a trailing delimiter
 };
 
-NamedPath Named(const std::string& path) {
+NamedPath Named(const std::string& path, const std::string& start) {
     NamedPath named;
-    const fs::path p = fs::absolute(platform::PathFromUtf8(path));
-    named.absolute = platform::Utf8FromPath(p);
+    named.absolute = platform::AbsolutePath(path, start);
     named.file = listing::IsExistingFile(named.absolute);
     const bool mask = !named.file && listing::HasWildcard(listing::SplitPathText(named.absolute).last);
-    std::error_code ec;
-    fs::path root = fs::weakly_canonical(named.file || mask ? p.parent_path() : p, ec);
-    if (ec) root = p;
-    named.root = Comparable(platform::Utf8FromPath(root));
+    named.root = platform::PathKey(ResolvedFolder(named.file || mask ? platform::ParentPath(named.absolute) : named.absolute));
     if (named.root.empty() || !platform::IsPathDelimiter(named.root.back())) named.root += platform::PathDelim;
     return named;
 }
@@ -94,8 +97,9 @@ class PathSource : public WorkbookSource {
 public:
     PathSource(const std::vector<std::string>& paths, bool recursive) : recursive_(recursive) {
         CheckPaths(paths);
-        // Listing a folder changes into it, so every path is made absolute first.
-        for (const std::string& path : paths) paths_.push_back(Named(path));
+        // Relative paths are the current folder's as the run starts.
+        const std::string start = platform::CurrentFolder();
+        for (const std::string& path : paths) paths_.push_back(Named(path, start));
         // Only what a later path may give again needs remembering: a run over
         // separate folders holds nothing per workbook.
         remembered_.resize(paths_.size());
@@ -137,9 +141,8 @@ private:
                 continue;
             }
             from_ = current_++;
-            const fs::path file = platform::PathFromUtf8(named.absolute).lexically_normal();
-            if (listing::IsOwnerFileName(platform::Utf8FromPath(file.filename()))) continue;
-            return platform::Utf8FromPath(file);
+            if (listing::IsOwnerFileName(platform::ExtractFileName(named.absolute))) continue;
+            return named.absolute;
         }
     }
 
@@ -155,16 +158,17 @@ private:
 
 class ListSource : public WorkbookSource {
 public:
-    ListSource(std::istream& in, bool nulSeparated) : in_(in), nulSeparated_(nulSeparated) {}
+    ListSource(std::istream& in, bool nulSeparated)
+        : in_(in), nulSeparated_(nulSeparated), start_(platform::CurrentFolder()) {}
 
     std::optional<std::string> Next() override {
         std::string name;
         while (std::getline(in_, name, nulSeparated_ ? '\0' : '\n')) {
             if (!nulSeparated_ && !name.empty() && name.back() == '\r') name.pop_back();
             if (name.empty()) continue;
-            const fs::path path = platform::PathFromUtf8(name);
-            if (listing::IsOwnerFileName(platform::Utf8FromPath(path.filename()))) continue;
-            return platform::Utf8FromPath(fs::absolute(path));
+            const std::string path = platform::AbsolutePath(name, start_);
+            if (listing::IsOwnerFileName(platform::ExtractFileName(path))) continue;
+            return path;
         }
         if (in_.bad()) throw platform::Error("ブックの一覧を読み取れません");
         return std::nullopt;
@@ -173,13 +177,14 @@ public:
 private:
     std::istream& in_;
     bool nulSeparated_;
+    std::string start_;  // the current folder as the run starts, for relative names
 };
 
 // A list file and its reader, which reads it as it goes.
 class ListFileSource : public WorkbookSource {
 public:
     ListFileSource(const std::string& path, bool nulSeparated)
-        : file_(platform::PathFromUtf8(path), std::ios::binary), reader_(file_, nulSeparated) {
+        : file_(platform::SystemPath(platform::AbsolutePath(path, platform::CurrentFolder())), std::ios::binary), reader_(file_, nulSeparated) {
         if (!file_) throw platform::Error("ブックの一覧 '" + path + "' を開けません");
     }
     std::optional<std::string> Next() override { return reader_.Next(); }
@@ -192,12 +197,12 @@ private:
 }  // namespace
 
 void CheckPaths(const std::vector<std::string>& paths) {
+    const std::string start = platform::CurrentFolder();
     for (const std::string& path : paths) {
-        std::error_code ec;
-        const fs::file_status status = fs::status(platform::PathFromUtf8(path), ec);
-        if (fs::is_directory(status) || fs::is_regular_file(status)) continue;
-        if (fs::exists(status)) throw UsageError("'" + path + "' はフォルダでもブックでもありません");
-        if (!IsMaskInFolder(path)) throw UsageError("'" + path + "' が見つかりません");
+        const platform::EntryKind kind = platform::StatusOf(platform::AbsolutePath(path, start)).kind;
+        if (kind == platform::EntryKind::Folder || kind == platform::EntryKind::File) continue;
+        if (kind == platform::EntryKind::Other) throw UsageError("'" + path + "' はフォルダでもブックでもありません");
+        if (!IsMaskInFolder(path, start)) throw UsageError("'" + path + "' が見つかりません");
     }
 }
 

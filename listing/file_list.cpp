@@ -10,7 +10,7 @@
 
 namespace listing {
 
-FileList::FileList() : directory_(CurrentFolder()) {
+FileList::FileList() : directory_(platform::NormalPath(CurrentFolder())) {
     try {
         items_ = Read(directory_, mask_);
     } catch (const platform::Error&) {
@@ -19,7 +19,7 @@ FileList::FileList() : directory_(CurrentFolder()) {
     read_ = true;
 }
 
-FileList::FileList(Unread) : directory_(CurrentFolder()) {}
+FileList::FileList(Unread) : directory_(platform::NormalPath(CurrentFolder())) {}
 
 std::string FileList::Directory() const { return directory_; }
 int FileList::Count() const { return static_cast<int>(items_.size()); }
@@ -37,6 +37,7 @@ void FileList::Changed() const {
 }
 
 std::vector<std::string> FileList::Read(const std::string& folder, const std::string& mask) const {
+    CheckFolder(folder, folder);  // a folder gone since it was listed says so, as when it is named
     std::vector<std::string> names = ReadFolder(folder, SplitMask(mask));
     std::stable_sort(names.begin(), names.end(), order_);
     return names;
@@ -62,41 +63,36 @@ void FileList::ApplyFilePath(const std::string& text) {
     if (itemIndex_ >= 0 && SameFileName(text, platform::JoinPath(directory_, items_[static_cast<std::size_t>(itemIndex_)])))
         return;
 
+    // Relative parts, "\sub" and "C:sub" included, start from the listed
+    // folder and its drive; the process's current directory plays no part.
     const PathText path = SplitPathText(text);
-    std::string folder, mask = mask_, fileName;
+    std::string folder = path.folder.empty() ? directory_ : platform::AbsolutePath(path.folder, directory_);
+    std::string mask = mask_, fileName;
+    if (!path.folder.empty()) CheckFolder(folder, path.folder);
+    if (HasWildcard(path.last)) {
+        mask = path.last;
+    } else if (!path.last.empty()) {
+        const std::string named = platform::AbsolutePath(path.last, folder);
+        if (path.last != "." && path.last != ".." && IsExistingFile(named)) {
+            fileName = path.last;
+        } else {
+            CheckFolder(named, platform::ExcludeTrailingPathDelimiter(text));
+            folder = named;
+        }
+    }
+
     std::vector<std::string> items;
     bool read = false;
-    try {
-        // Relative parts, "\sub" and "C:sub" included, start from the listed
-        // folder and its drive.
-        if (!platform::IsAbsolutePath(path.folder)) ChangeFolder(directory_, directory_);
-        if (!path.folder.empty()) ChangeFolder(path.folder, path.folder);
-        if (HasWildcard(path.last))
-            mask = path.last;
-        else if (!path.last.empty() && IsExistingFile(path.last))
-            fileName = path.last;
-        else if (!path.last.empty())
-            ChangeFolder(path.last, platform::ExcludeTrailingPathDelimiter(text));
-        folder = CurrentFolder();
-
-        if (!read_ || !SameFileName(folder, directory_) || mask != mask_) {
-            items = Read(folder, mask);
-            read = true;
-        } else {
-            items = items_;
-        }
-        if (!fileName.empty() && Find(items, fileName) < 0 && fileName != mask) {
-            mask = fileName;
-            items = Read(folder, mask);
-            read = true;
-        }
-    } catch (...) {
-        try {
-            ChangeFolder(directory_, directory_);
-        } catch (const platform::Error&) {
-            // The listed folder itself is gone; the original failure matters more.
-        }
-        throw;
+    if (!read_ || !SameFileName(folder, directory_) || mask != mask_) {
+        items = Read(folder, mask);
+        read = true;
+    } else {
+        items = items_;
+    }
+    if (!fileName.empty() && Find(items, fileName) < 0 && fileName != mask) {
+        mask = fileName;
+        items = Read(folder, mask);
+        read = true;
     }
 
     const int oldIndex = itemIndex_;

@@ -24,9 +24,10 @@ public:
     struct Unread {};
     explicit FileList(Unread);
 
-    // The listed folder as the system reports it after changing into it: no
-    // trailing delimiter except for the root ("/"; on Windows "C:\"). The
-    // program's current directory is kept equal to it.
+    // The listed folder, absolute and written plainly (platform::NormalPath):
+    // no trailing delimiter except for the root ("/"; on Windows "C:\", but
+    // "\\server\share"). Once constructed, the list neither uses nor
+    // changes the process's current directory.
     std::string Directory() const override;
     int Count() const override;
     std::string Item(int index) const override;
@@ -44,8 +45,7 @@ public:
     // the same mask; a last part holding "*" or "?" becomes the mask; an
     // existing file's folder is listed with the file selected, the mask
     // becoming its name if the mask does not list it. Anything else raises
-    // platform::Error and leaves the list and the current directory as they
-    // were. An empty text, or the selected item's full path, changes nothing.
+    // platform::Error and leaves the list as it was. An empty text, or the selected item's full path, changes nothing.
     // The folder is read again only when folder or mask really change.
     void ApplyFilePath(const std::string& text);
 

@@ -1,35 +1,33 @@
 #pragma once
 // The file-system operations the file list needs, with failures raised as
-// platform::Error in Japanese naming the path. Paths are UTF-8.
+// platform::Error in Japanese naming the path as the user gave it. Paths are
+// UTF-8 and absolute: the list never relies on the process's current
+// directory (on Windows it is limited to 260 characters).
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 namespace listing {
 
+using platform::CurrentFolder;
 using platform::PathFromUtf8;
+using platform::SystemReason;
 using platform::Utf8FromPath;
 
-// The system's reason for a failure, in Japanese.
-std::string SystemReason(const std::error_code& ec);
+// Raises platform::Error ("cannot change to the folder") unless `folder`
+// (absolute) is an existing folder. `shown` is the path as the user gave it.
+void CheckFolder(const std::string& folder, const std::string& shown);
 
-// The program's current directory as the system reports it.
-std::string CurrentFolder();
-
-// Makes `path` (absolute, or relative to the current directory) the
-// current directory. `shown` is the path as the user gave it, for the message.
-void ChangeFolder(const std::string& path, const std::string& shown);
-
-// Changes into the list's folder (`ChangeFolder`), then lists the names of
-// its plain files, neither hidden nor system, that match a pattern: once per
-// matching pattern, unsorted.
+// Lists the names of the plain files of `folder` (absolute), neither hidden
+// nor system, that match a pattern: once per matching pattern, unsorted.
 std::vector<std::string> ReadFolder(const std::string& folder, const std::vector<std::string>& patterns);
 
-// Whether `name`, relative to the current directory, exists and is not a folder.
-bool IsExistingFile(const std::string& name);
+// Whether `path` (absolute) exists and is not a folder.
+bool IsExistingFile(const std::string& path);
 
 // Raises platform::Error when `folder`, named on a command line, is a file:
 // the window would list the file's whole folder and run over all of it, which

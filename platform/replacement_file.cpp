@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/error.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 #ifdef _WIN32
@@ -86,19 +87,25 @@ PendingFolders& Pending() {
 }
 #endif
 
-[[noreturn]] void Fail(const std::filesystem::path& target, const char* what) {
-    throw Error(Utf8FromPath(target) + " に書き込めません (" + what + ")");
+// Messages name the workbook as the user named it, not by its long form.
+[[noreturn]] void Fail(const std::filesystem::path& target, const std::string& what) {
+    throw Error(ShownPath(target) + " に書き込めません (" + what + ")");
 }
 
 // A file reached through a symbolic link is saved through to the file the
 // link names: renaming over the link itself would replace the link with a
 // plain file and leave the real file as it was.
 std::filesystem::path ThroughLinks(const std::filesystem::path& target) {
+#ifdef _WIN32
+    // The library's link calls do not take the long form; Windows users
+    // rarely link files, and MoveFileExW replaces a link's file through it.
+    return target;
+#endif
     std::error_code ec;
     if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) return target;
     std::filesystem::path resolved = std::filesystem::canonical(target, ec);
     if (ec)
-        throw Error(Utf8FromPath(target) + " はリンク先が見つからないシンボリックリンクのため書き込めません");
+        throw Error(ShownPath(target) + " はリンク先が見つからないシンボリックリンクのため書き込めません");
     return resolved;
 }
 
@@ -106,13 +113,26 @@ std::filesystem::path ThroughLinks(const std::filesystem::path& target) {
 
 #ifdef _WIN32
 
+// The folder part of a long-form path, cut at its last backslash (the
+// library's own parsing has no notion of "\\?\UNC\").
+static std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? std::wstring(L".") : path.substr(0, cut);
+}
+
+// Why a call on the file failed, as the system says.
+static std::string LastReason() {
+    return SystemReason(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+}
+
 ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(ThroughLinks(target)) {
+    const std::wstring folder = FolderOf(target_.wstring());
     for (int attempt = 0; attempt < 16 && !handle_; ++attempt) {
-        temp_ = target_.parent_path() / std::filesystem::path(L".tidybook-" + std::filesystem::path(RandomSuffix()).wstring() + L".tmp");
+        temp_ = std::filesystem::path(folder + L"\\.tidybook-" + std::filesystem::path(RandomSuffix()).wstring() + L".tmp");
         HANDLE h = CreateFileW(temp_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (h != INVALID_HANDLE_VALUE) handle_ = h;
-        else if (GetLastError() != ERROR_FILE_EXISTS) Fail(target_, "temporary file");
+        else if (GetLastError() != ERROR_FILE_EXISTS) Fail(target_, LastReason());
     }
     if (!handle_) Fail(target_, "temporary file");
 }
@@ -161,7 +181,7 @@ void ReplacementFile::Commit(const WrittenCheck& check) {
     // every implementation of these calls does).
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) Fail(target_, "読み取り専用");
     if (!MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        Fail(target_, "rename");
+        Fail(target_, LastReason());
     temp_.clear();
     // The file's own attributes, not the temporary file's hidden ones.
     SetFileAttributesW(target_.c_str(), attrs != INVALID_FILE_ATTRIBUTES ? attrs : FILE_ATTRIBUTE_NORMAL);

@@ -45,6 +45,9 @@ for mode in state output; do
   TIDYBOOK_WINDOWS_BUILD=$build /usr/bin/python3 "$root/cli/tests/end_to_end.py" \
     "$here/batch-under-wine.sh" 1 "$mode"
 done
+# The same program on a share (UNC paths), in folders past 260 characters,
+# and on a workbook held open as Excel holds it.
+bash "$here/tests/share_test.sh" "$build"
 stop_wine
 
 # tidybook.exe from its installed folder, in an X display, driven as a person

@@ -106,3 +106,21 @@ for given in "$books/notes.txt" "$work/nowhere"; do
   close
 done
 echo "a workbook means its folder; anything else is said and changes nothing"
+
+# A folder deeper than the system takes in one path (PATH_MAX, 4,096 bytes) of
+# Japanese names, and a workbook in it: the program reaches it name by name.
+deep=$("$python" "$here/deep_folder.py" make "$work" "部署の共有フォルダ_経理課_二〇二六年度_月次資料" 64)
+[ ${#deep} -gt 300 ] && [ "$(printf '%s' "$deep" | wc -c)" -gt 4096 ] || fail "the deep folder is not deep enough"
+for given in "$deep/books" "$deep/books/予定表.xlsx"; do
+  rm -f "$work/program/tidybook.INI"
+  "$python" "$here/deep_folder.py" books "$deep" "$work/deep.json"
+  start "$given"
+  [ "$(visible_windows | wc -l)" = 1 ] || fail "a message came up for the deep ${given##*/}"
+  [ "$(folder_box)" = "$deep/books" ] || fail "the deep ${given##*/} did not make its folder the target"
+  focus "$main" && click 691 496  # 実行
+  said=$(message_box) || fail "no completion message in the deep folder"
+  [ "$said" = "$(printf 'tidybook\n\n完了しました')" ] || fail "the run in the deep folder ended with '$said'"
+  "$python" "$here/deep_folder.py" check "$deep" "$work/deep.json" || fail "workbooks of the deep folder not tidy"
+  close
+done
+echo "a folder of $(printf '%s' "$deep/books" | wc -c) bytes, and a workbook in it, given at start: tidied"

@@ -119,6 +119,38 @@ def check_tidy(path, view="normal", zoom=100, first=True, a1=True):
             check(bool(sv.tabSelected) == (i == 0), f"{where}: tab selected only on the first sheet")
 
 
+def deep_folder_checks(tool, tmp):
+    """A folder deeper than PATH_MAX (4,096 bytes) of Japanese names: the
+    folder, a workbook in it named directly, the same in --files-from, and a
+    recursive run from far above it. (Under Wine, windows/tests/share_test.sh
+    runs folders of more than 300 characters.)"""
+    sys.dont_write_bytecode = True  # nothing left in the source tree
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app", "tests"))
+    import deep_folder
+    deep = deep_folder.make(tmp, "部署の共有フォルダ_経理課_二〇二六年度_月次資料", 64)
+    books = deep + "/books"
+    expected = os.path.join(tmp, "deep.json")
+    check(len(books.encode()) > 4096, "the deep folder is deeper than PATH_MAX")
+    listed = os.path.join(tmp, "deep.list")
+    with open(listed, "w", encoding="utf-8") as f:
+        f.write(books + "/b.xlsx\n")
+    top = os.path.join(tmp, deep[len(tmp) + 1:].split("/")[0])
+    runs = {
+        "folder": [[books]],
+        "named directly and listed": [[books + "/A.xlsx", books + "/予定表.xlsx"], ["--files-from", listed]],
+        "recursive from above": [["--recursive", top]],
+    }
+    for what, arg_lists in runs.items():
+        deep_folder.books(deep, expected)
+        out = ""
+        for args in arg_lists:
+            code, printed, err = run(tool, *args)
+            check(code == 0, f"deep folder, {what}: exit code 0 (is {code}; {err[-300:]})")
+            out += printed
+        check(books + "/予定表.xlsx: 保存しました" in out.splitlines(), f"deep folder, {what}: the workbook's line", "output")
+        check(deep_folder.check(deep, expected) == 0, f"deep folder, {what}: workbooks tidy")
+
+
 def main():
     global mode
     tool, has_engine = sys.argv[1], sys.argv[2] == "1"
@@ -192,6 +224,9 @@ def main():
         check_tidy(os.path.join(stop, "a.xlsx"))
         check_tidy(os.path.join(stop, "c.xlsx"))
         check(digest(os.path.join(stop, "b.xlsx")) == untouched, "b.xlsx untouched")
+
+        if not os.environ.get("TIDYBOOK_WINDOWS_BUILD"):
+            deep_folder_checks(tool, tmp)
 
         # Bad usage.
         code, _, err = run(tool, os.path.join(tmp, "missing"))

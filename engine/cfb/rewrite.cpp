@@ -8,6 +8,7 @@
 #include "image.h"
 #include "impl.h"
 #include "layout.h"
+#include "platform/file_system.h"
 #include "platform/replacement_file.h"
 #include "verify.h"
 
@@ -51,8 +52,7 @@ void WriteImage(const CompoundFile& source, detail::Source& image, const std::fi
         out.Write(block.data(), n);
     }
     // The original may be replaced only once nobody holds it open (Windows).
-    std::error_code ec;
-    if (std::filesystem::equivalent(source.Path(), target, ec)) source.Internals().file->Close();
+    if (platform::SameFile(source.Path(), target)) source.Internals().file->Close();
     out.Commit(check);
 }
 

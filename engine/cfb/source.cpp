@@ -1,14 +1,14 @@
 #include "source.h"
 
 #include "compound_file.h"
+#include "platform/file_system.h"
 
 namespace engine::cfb::detail {
 
 FileSource::FileSource(const std::filesystem::path& path) : in_(path, std::ios::binary) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!in_ || ec) throw Error("ファイルを読めません");
-    size_ = size;
+    const auto facts = platform::FactsOf(path);
+    if (!in_ || !facts) throw Error("ファイルを読めません");
+    size_ = facts->size;
 }
 
 void FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {

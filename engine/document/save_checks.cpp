@@ -1,8 +1,8 @@
 #include "engine/document/save_checks.h"
 
-#include <fstream>
-
+#include "engine/document/owner_file.h"
 #include "platform/error.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 namespace engine::document {
@@ -18,24 +18,34 @@ std::string CannotSaveMessage(const std::filesystem::path& path, const std::stri
 }
 
 void CheckWritable(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto perms = std::filesystem::status(path, ec).permissions();
-    if (!ec && (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
-        throw platform::Error("ブック「" + FileName(path) + "」は読み取り専用のため保存できません");
-    std::fstream probe(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!probe) throw platform::Error("ブック「" + FileName(path) + "」に書き込む権限がないため保存できません");
+    const std::string name = FileName(path);
+    switch (platform::ProbeWrite(path)) {
+        case platform::WriteRefusal::None:
+            return;
+        case platform::WriteRefusal::ReadOnlyFile:
+            throw platform::Error("ブック「" + name + "」は読み取り専用のため保存できません");
+        case platform::WriteRefusal::ReadOnlyVolume:
+            throw platform::Error("ブック「" + name + "」は読み取り専用の場所にあるため保存できません");
+        case platform::WriteRefusal::InUse:
+            if (const auto user = OwnerOf(path))
+                throw platform::Error("ブック「" + name + "」は " + *user + " が開いているため保存できません");
+            throw platform::Error("ブック「" + name + "」はほかのプログラムが開いているため保存できません");
+        case platform::WriteRefusal::Denied:
+            break;
+    }
+    throw platform::Error("ブック「" + name + "」に書き込む権限がないため保存できません");
 }
 
 FileStamp::FileStamp(const std::filesystem::path& path) {
-    std::error_code ec;
-    size_ = std::filesystem::file_size(path, ec);
-    modified_ = std::filesystem::last_write_time(path, ec);
+    if (const auto facts = platform::FactsOf(path)) {
+        size_ = facts->size;
+        modified_ = facts->modified;
+    }
 }
 
 void FileStamp::CheckUnchanged(const std::filesystem::path& path) const {
-    std::error_code ec1, ec2;
-    if (std::filesystem::file_size(path, ec1) != size_ || std::filesystem::last_write_time(path, ec2) != modified_ ||
-        ec1 || ec2)
+    const auto facts = platform::FactsOf(path);
+    if (!facts || facts->size != size_ || facts->modified != modified_)
         throw platform::Error("ブック「" + FileName(path) + "」は開いた後に別のプログラムで変更されたため保存できません");
 }
 

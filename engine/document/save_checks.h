@@ -14,7 +14,10 @@ std::string FileName(const std::filesystem::path& path);
 std::string CannotOpenMessage(const std::filesystem::path& path, const std::string& reason);
 std::string CannotSaveMessage(const std::filesystem::path& path, const std::string& reason);
 
-// Raises platform::Error unless the file may be written.
+// Raises platform::Error unless the file (a SystemPath) may be written now,
+// saying why: its read-only attribute, a read-only share, another program
+// holding it open (naming the user where Excel's owner file does), or no
+// permission.
 void CheckWritable(const std::filesystem::path& path);
 
 // A file's size and modification time when it was read.
@@ -26,8 +29,8 @@ public:
     void CheckUnchanged(const std::filesystem::path& path) const;
 
 private:
-    std::uintmax_t size_ = 0;
-    std::filesystem::file_time_type modified_{};
+    std::uint64_t size_ = 0;
+    std::int64_t modified_ = 0;
 };
 
 }  // namespace engine::document

@@ -65,7 +65,7 @@ Variant WorkbookObject::Invoke(std::string_view member, CallKind kind, std::span
     }
     if (Is(member, "FullName") && kind == CallKind::Get) {
         ExpectArgs(args, 0);
-        return platform::Utf8FromPath(doc.Path());
+        return platform::ShownPath(doc.Path());
     }
     throw automation::Error::UnknownName(std::string(member));
 }
@@ -122,7 +122,7 @@ Variant WorkbooksObject::Invoke(std::string_view member, CallKind kind, std::spa
         ExpectArgs(args, 1);
         auto workbook = std::make_shared<OpenWorkbook>();
         try {
-            workbook->document = open::OpenWorkbook(platform::PathFromUtf8(args[0].ToString()), excel_->passwords.get());
+            workbook->document = open::OpenWorkbook(platform::SystemPath(args[0].ToString()), excel_->passwords.get());
         } catch (const passwords::Stopped& e) {
             throw automation::Error(automation::ErrorCode::Cancelled, e.what());
         } catch (const passwords::PasswordNeeded& e) {

@@ -172,7 +172,7 @@ TEST_F(FileListTest, ApplyFilePathTable) {
             EXPECT_EQ(list.Items(), c.items);
             EXPECT_EQ(list.ItemIndex() < 0 ? "" : list.Item(list.ItemIndex()), c.selected);
         }
-        EXPECT_EQ(Cwd(), list.Directory());
+        EXPECT_EQ(Cwd(), root.Path());  // the list never changes the current directory
     }
 }
 
@@ -344,7 +344,7 @@ TEST_F(FileListTest, DriveRootIsListedWithOneDelimiter) {
     list.SetChanged([&] { ++changes; });
     list.ApplyFilePath(file);
     EXPECT_EQ(list.Directory(), driveRoot);
-    EXPECT_EQ(Cwd(), driveRoot);
+    EXPECT_EQ(Cwd(), root.Path());  // unchanged
     ASSERT_GE(list.ItemIndex(), 0);
     EXPECT_EQ(list.Item(list.ItemIndex()), name);
     EXPECT_EQ(platform::JoinPath(list.Directory(), list.Item(list.ItemIndex())), file);
@@ -396,7 +396,7 @@ TEST_F(FileListTest, ShareFoldersAreListedAndJoined) {
     list.ApplyFilePath(top + "\\sub\\*.xlsm");
     EXPECT_EQ(list.Directory(), top + "\\sub");
     EXPECT_EQ(list.Items(), (Names{"c.xlsm"}));
-    EXPECT_EQ(Cwd(), top + "\\sub");
+    EXPECT_EQ(Cwd(), root.Path());  // unchanged
 }
 #endif
 

@@ -24,6 +24,14 @@ TEST(ManifestTest, AsksForTheInvokingUsersRights) {
     EXPECT_NE(manifest.find(R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)"), std::string::npos);
 }
 
+// Windows 10 and later then pass paths past MAX_PATH to the file calls whole
+// (where the system's long paths are enabled).
+TEST(ManifestTest, DeclaresLongPathAwareness) {
+    const std::string manifest = OwnManifest();
+    EXPECT_NE(manifest.find(R"(xmlns:ws2="http://schemas.microsoft.com/SMI/2016/WindowsSettings")"), std::string::npos);
+    EXPECT_NE(manifest.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos);
+}
+
 // With the manifest the loader binds the program to version 6 of the common
 // controls, which lives in the side-by-side store under its assembly's name;
 // without it a program gets the version 5 library of the system folder.

@@ -13,14 +13,19 @@
 #   english     TIDYBOOK_LANG=en: the window, a run and its message in English;
 #   password    workbooks with a password to open: the dialog, a wrong password asked
 #               again, the right one, the next workbook opened with it unasked; both
-#               saved encrypted and tidy (msoffcrypto-tool and openpyxl).
+#               saved encrypted and tidy (msoffcrypto-tool and openpyxl);
+#   share       started on a share's folder (\\fileserver\共有\経理, served by the prefix's
+#               dosdevices/unc) and, as "Send to" starts it, on two workbooks there: the folder
+#               box shows the share's folder, 実行 tidies them; a share typed into the box;
+#   long        started on a folder of more than 300 characters of Japanese names, and on a
+#               workbook in it: listed and tidied.
 # Usage: window_test.sh BUILD_DIR [SCREENSHOT_DIR] [JOURNEY...]   (default: all)
 set -euo pipefail
 build=$(realpath "$1")
 shots=${2:-}
 shift $(( $# < 2 ? $# : 2 ))
 journeys=("$@")
-[ ${#journeys[@]} -gt 0 ] || journeys=(start run settings com progress companions english password)
+[ ${#journeys[@]} -gt 0 ] || journeys=(start run settings com progress companions english password share long)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 work=$(realpath "$work")
@@ -31,6 +36,7 @@ finish() {
   set +e
   running && kill "$program_pid" 2>/dev/null
   chattr -i "$work/program" 2>/dev/null
+  [ -n "${WINEPREFIX:-}" ] && rm -rf "$WINEPREFIX/dosdevices/unc/fileserver"  # the share journey's links
   stop_wine
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -65,10 +71,13 @@ rm -f "$appdata_ini"
 # is the executable's name, a message box's the program's title.
 main=""
 menu=0
-start_main() {  # log name, [NAME=VALUE]...
+start_main() {  # log name, [NAME=VALUE]..., [-- ARGUMENT...]
   log="$work/$1.log"
   shift
-  start_program "$log" "$@" "$WINEDIR/wine64" "$program"
+  local env=() arguments=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do env+=("$1"); shift; done
+  [ $# -gt 0 ] && shift && arguments=("$@")
+  start_program "$log" "${env[@]}" "$WINEDIR/wine64" "$program" "${arguments[@]}"
   main=$(wait_window 'tidybook\.exe' 600) || fail "no main window"
   eval "$(xdotool getwindowgeometry --shell "$main")"
   menu=$((HEIGHT - 591))
@@ -97,9 +106,10 @@ dismiss() {
   xdotool key Return
   gone "$1" || fail "the message box stayed open"
 }
-type_folder() {  # folder (a path of this machine)
+type_folder() {  # folder (a path of this machine, or a Windows path starting with a backslash)
   local path delay lost
-  path=$(winpath "$1")
+  path=$1
+  [[ $path == '\'* ]] || path=$(winpath "$1")
   # Synthetic keys can be lost on a loaded machine: a folder that arrived
   # misspelt is not found, and is typed once more, slowly.
   for delay in 40 120; do
@@ -389,6 +399,58 @@ journey_password() {
     "$python" "$app_tests/check_encrypted.py" "$work/locked/$b" "$password" || fail "password: $b not saved encrypted and tidy"
   done
   echo "ok password: asked again after a wrong password; both workbooks saved encrypted with the one typed"
+}
+
+# Starts the program with ARGUMENTS, checks that the folder box shows FOLDER
+# (the Windows spelling) and runs: 完了しました, the workbooks tidy.
+started_on_runs() {  # what, folder of this machine, folder as the box shows it, argument...
+  local what=$1 books=$2 shown=$3
+  shift 3
+  untidy_books "$books"
+  start_main "$what" -- "$@"
+  local box_text
+  box_text=$(field_text "$main" 380 $((menu + 49)))
+  [ "$box_text" = "$shown" ] || fail "$what: the folder box shows [$box_text], not [$shown]"
+  click 691 496  # 実行
+  run_message
+  [[ "$text" == *"完了しました"* ]] || fail "$what: the message reads [$text]"
+  dismiss "$box"
+  close_main
+  tidy_books "$books" "$what"
+}
+
+journey_share() {
+  rm -f "$ini"
+  local server="$WINEPREFIX/dosdevices/unc/fileserver" share='\\fileserver\共有'
+  mkdir -p "$work/share" "$server"
+  ln -sfn "$work/share" "$server/共有"
+  started_on_runs share-folder "$work/share/経理" "$share\\経理" "$share\\経理"
+  started_on_runs share-send-to "$work/share/経理" "$share\\経理" "$share\\経理\\A.xlsx" "$share\\経理\\b.xlsx"
+  # Typed into the folder box (a share of ASCII names: typed keys, not an input method).
+  ln -sfn "$work/share/経理" "$server/books"
+  untidy_books "$work/share/経理"
+  start_main share-typed
+  type_folder '\\fileserver\books'
+  click 691 496  # 実行
+  run_message
+  [[ "$text" == *"完了しました"* ]] || fail "share-typed: the message reads [$text]"
+  dismiss "$box"
+  close_main
+  tidy_books "$work/share/経理" share-typed
+  rm -f "$server/books"
+  rm -f "$server/共有"
+  echo "ok share: started on a share's folder and on two of its workbooks (Send to), a share typed, tidied"
+}
+
+journey_long() {
+  rm -f "$ini"
+  local long=$work/long folder
+  for i in $(seq 12); do long="$long/部署の共有フォルダ_経理課_二〇二六年度_月次資料$i"; done
+  folder="Z:${long//\//\\}\\books"
+  [ ${#folder} -gt 300 ] || fail "long: the folder has only ${#folder} characters"
+  started_on_runs long-folder "$long/books" "$folder" "$folder"
+  started_on_runs long-workbook "$long/books" "$folder" "$folder\\予定表.xlsx"
+  echo "ok long: started on a folder of ${#folder} characters and on a workbook in it, tidied"
 }
 
 for j in "${journeys[@]}"; do
