@@ -96,12 +96,14 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) != 0; }
 std::optional<SecretString> ReadHiddenLine(const std::string& prompt) {
     const Descriptor tty(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (tty.get() < 0) throw platform::Error("パスワードを尋ねる端末を開けません");
-    // The progress line may stand where the prompt goes.
-    WriteAll(tty.get(), "\r\x1b[K" + prompt);
     SecretString line;
     bool ended = false;
     {
+        // Echo goes off (and what was typed ahead is dropped) before the
+        // prompt shows, so that nothing typed in answer to it is echoed or lost.
         const QuietTerminal quiet(tty.get());
+        // The progress line may stand where the prompt goes.
+        WriteAll(tty.get(), "\r\x1b[K" + prompt);
         char c = 0;
         for (;;) {
             const ssize_t n = read(tty.get(), &c, 1);

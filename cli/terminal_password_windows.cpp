@@ -68,11 +68,12 @@ std::optional<SecretString> ReadHiddenLine(const std::string& prompt) {
     DWORD mode = 0;
     if (in.get() == INVALID_HANDLE_VALUE || out.get() == INVALID_HANDLE_VALUE || !GetConsoleMode(in.get(), &mode))
         throw platform::Error("パスワードを尋ねる端末を開けません");
-    Write(out.get(), platform::Widen(prompt));
     g_input = in.get();
     g_savedMode = mode;
     SetConsoleCtrlHandler(RestoreOnBreak, TRUE);
+    // Echo off before the prompt shows, as on other terminals.
     g_quiet = SetConsoleMode(in.get(), (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~ENABLE_ECHO_INPUT) ? 1 : 0;
+    Write(out.get(), platform::Widen(prompt));
     SecretWide line;
     bool ended = false;
     wchar_t chunk[64];
