@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,21 @@ TEST(Format, FillsTheChosenLanguagesPatternWithTheArgumentsAsTheyAre) {
 // a message built with + is part of some key, or translates as a whole. A
 // message added without its English fails here.
 // (The windowed program's own texts go through Qt's translations instead.)
+// The entries under `dir`. Tests running beside this one create and remove
+// files in the tree (Python's caches among them), which can end a walk with an
+// error: the folder is then walked again.
+std::vector<std::filesystem::directory_entry> SourceFiles(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    for (int attempt = 0;; ++attempt) {
+        std::vector<fs::directory_entry> entries;
+        std::error_code walk;
+        for (fs::recursive_directory_iterator it(dir, walk), end; !walk && it != end; it.increment(walk))
+            entries.push_back(*it);
+        if (!walk) return entries;
+        if (attempt == 4) throw fs::filesystem_error("cannot walk the sources", dir, walk);
+    }
+}
+
 TEST(Catalogue, CoversEveryJapaneseLiteralOfTheCoreSources) {
     namespace fs = std::filesystem;
     const fs::path root = TIDYBOOK_SOURCE_DIR;
@@ -106,7 +122,7 @@ TEST(Catalogue, CoversEveryJapaneseLiteralOfTheCoreSources) {
     int files = 0;
     for (const char* dir : {"automation", "cli", "engine", "listing", "normalise", "platform", "servers", "settings",
                             "version"}) {
-        for (const fs::directory_entry& f : fs::recursive_directory_iterator(root / dir)) {
+        for (const fs::directory_entry& f : SourceFiles(root / dir)) {
             const std::string path = f.path().generic_string();
             const std::string ext = f.path().extension().string();
             if (!f.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
