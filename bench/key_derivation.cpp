@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/encryption/package_encryption.h"
+#include "engine/package_crypto/package_encryption.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
     std::ifstream in(argv[1], std::ios::binary);
     const std::string info((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto encryption = engine::encryption::PackageEncryption::Read(info);
+    const auto encryption = engine::package_crypto::PackageEncryption::Read(info);
     const auto password = engine::crypto::ToSecret("VelvetSweatshop");
     std::vector<double> ms;
     for (int i = 0; i < std::atoi(argv[2]); ++i) {

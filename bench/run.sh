@@ -139,9 +139,9 @@ done
 # the engine's codec): one opening of an Agile file hashes 100,000 rounds
 # three times in a save (open, new header, read-back), Standard 50,000.
 key_rows=()
-if [ -f "$root/build/engine/encryption/libengine_encryption.a" ]; then
+if [ -f "$root/build/engine/package_crypto/libengine_package_crypto.a" ]; then
     g++ -std=c++20 -O2 -I"$root" -o "$work/key_derivation" "$here/key_derivation.cpp" \
-        "$root/build/engine/encryption/libengine_encryption.a" "$root/build/engine/crypto/libengine_crypto.a" \
+        "$root/build/engine/package_crypto/libengine_package_crypto.a" "$root/build/engine/crypto/libengine_crypto.a" \
         "$root/build/platform/libplatform.a" -lgcrypt -lexpat
     for kind in agile standard; do
         "$py" - "$work/src/$kind-small.xlsx" "$work/$kind.info" <<'PY'

@@ -11,15 +11,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/encryption/decrypting_reader.h"
-#include "engine/encryption/package_encryption.h"
+#include "engine/package_crypto/decrypting_reader.h"
+#include "engine/package_crypto/package_encryption.h"
 #include "platform/error.h"
 
 namespace {
 
 using namespace engine;
 
-class Bytes : public encryption::Ciphertext {
+class Bytes : public package_crypto::Ciphertext {
 public:
     explicit Bytes(std::string data) : data_(std::move(data)) {}
     std::uint64_t Size() const override { return data_.size(); }
@@ -40,8 +40,8 @@ bool CheapToTry(const std::string& info) {
     return std::atol(count.c_str()) <= 1000;
 }
 
-void ReadThrough(std::shared_ptr<Bytes> package, std::unique_ptr<encryption::SegmentCipher> cipher) {
-    encryption::DecryptingReader reader(std::move(package), std::move(cipher));
+void ReadThrough(std::shared_ptr<Bytes> package, std::unique_ptr<package_crypto::SegmentCipher> cipher) {
+    package_crypto::DecryptingReader reader(std::move(package), std::move(cipher));
     std::string buffer(5000, '\0');
     std::size_t step = 1;
     for (std::uint64_t at = 0; at < reader.Size();) {
@@ -65,23 +65,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         // The reader over any bytes, with a key of its own.
         const crypto::SecretBytes key(32, 0x5A), salt(16, 0x11);
-        ReadThrough(package, encryption::AgileSegments(crypto::Cipher::Aes, crypto::Chaining::Cbc,
+        ReadThrough(package, package_crypto::AgileSegments(crypto::Cipher::Aes, crypto::Chaining::Cbc,
                                                        crypto::Hash::Sha512, key, salt));
     } catch (const platform::Error&) {
     }
     try {
-        const auto e = encryption::PackageEncryption::Read(info);
+        const auto e = package_crypto::PackageEncryption::Read(info);
         if (!CheapToTry(info)) return 0;
         if (auto key = e.Unlock(password)) {
             try {
-                encryption::CheckIntegrity(*package, *key);
+                package_crypto::CheckIntegrity(*package, *key);
                 ReadThrough(package, std::move(key->cipher));
             } catch (const platform::Error&) {
             }
         }
         const auto renewal = e.Renew(password);
         const std::string written = renewal->Info(crypto::SecretBytes(64, 0x42));
-        if (!encryption::PackageEncryption::Read(written).Unlock(password)) std::abort();
+        if (!package_crypto::PackageEncryption::Read(written).Unlock(password)) std::abort();
     } catch (const platform::Error&) {
     }
     return 0;

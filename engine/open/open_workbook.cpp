@@ -3,7 +3,7 @@
 #include "engine/biff/xls_document.h"
 #include "engine/cfb/compound_file.h"
 #include "engine/document/save_checks.h"
-#include "engine/encrypted/open_encrypted.h"
+#include "engine/encrypted_package/open_encrypted.h"
 #include "engine/ooxml/error.h"
 #include "engine/ooxml/package.h"
 #include "engine/ooxml/workbook_document.h"
@@ -43,7 +43,7 @@ std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& pa
         workbook = file.FindRootStream("Workbook") || file.FindRootStream("Book");
     }
     // An encrypted package of any kind (.xlsx, .xlsm, .xlsb) looks the same.
-    if (encrypted) return encrypted::OpenEncryptedPackage(path, passwords);
+    if (encrypted) return encrypted_package::OpenEncryptedPackage(path, passwords);
     if (!workbook) CannotOpen(path, "Excel のブックではありません（複合ファイルにブックのデータがありません）");
     return biff::OpenXlsDocument(path, passwords);
 }
