@@ -45,6 +45,10 @@ for mode in state output; do
   TIDYBOOK_WINDOWS_BUILD=$build /usr/bin/python3 "$root/cli/tests/end_to_end.py" \
     "$here/batch-under-wine.sh" 1 "$mode"
 done
+# The same program over workbooks with a password to open, the passwords from
+# standard input and from a file.
+TIDYBOOK_WINDOWS_BUILD=$build TIDYBOOK_LANG=ja /usr/bin/python3 "$here/tests/password_batch_test.py" \
+  "$here/batch-under-wine.sh" "$root/engine/testdata/corpus"
 # The same program on a share (UNC paths), in folders past 260 characters,
 # and on a workbook held open as Excel holds it.
 bash "$here/tests/share_test.sh" "$build"
