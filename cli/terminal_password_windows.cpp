@@ -14,7 +14,7 @@ using engine::crypto::SecretString;
 
 namespace {
 
-using SecretWide = std::basic_string<wchar_t, std::char_traits<wchar_t>, engine::crypto::WipingAllocator<wchar_t>>;
+using SecretWide = engine::crypto::BasicSecretString<wchar_t>;
 
 // What Ctrl+C at the prompt needs to give the console its echo back.
 HANDLE g_input = INVALID_HANDLE_VALUE;
