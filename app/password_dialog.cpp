@@ -51,7 +51,16 @@ TPasswordDialog::TPasswordDialog(QWidget* parent, const QString& title, const st
     EditPassword->setFocus();
 }
 
-TPasswordDialog::~TPasswordDialog() { EditPassword->clear(); }
+TPasswordDialog::~TPasswordDialog() { ClearBox(); }
+
+void TPasswordDialog::ClearBox() {
+    // The text is shared with the box until the box lets go of it: then this
+    // copy is the only one, and filling it overwrites the typed characters in
+    // place. (The line edit's own undo steps are out of reach.)
+    QString typed = EditPassword->text();
+    EditPassword->clear();
+    if (!typed.isEmpty()) typed.fill(QChar(u'\0'));
+}
 
 Answer TPasswordDialog::Ask() {
     answer_ = Answer::Kind::Skip;  // Escape, the close button
@@ -62,7 +71,7 @@ Answer TPasswordDialog::Ask() {
         answer.password = engine::crypto::SecretString(utf8.constData(), static_cast<std::size_t>(utf8.size()));
         engine::crypto::Wipe(utf8.data(), static_cast<std::size_t>(utf8.size()));
     }
-    EditPassword->clear();
+    ClearBox();
     return answer;
 }
 

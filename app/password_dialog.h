@@ -23,6 +23,9 @@ public:
     engine::passwords::Answer Ask();
 
 private:
+    // Empties the box, the text it held overwritten.
+    void ClearBox();
+
     engine::passwords::Answer::Kind answer_ = engine::passwords::Answer::Kind::Skip;
 };
 

@@ -4,11 +4,16 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <cwchar>
 #else
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #endif
+
+#include <memory>
 
 #include "platform/error.h"
 
@@ -64,20 +69,47 @@ std::string DecodeCp932(std::string_view bytes) {
     return Narrow(wide, CP_UTF8, 0, nullptr);
 }
 
-std::optional<std::string> EncodeCp932(std::string_view utf8) {
-    bool ok = false;
-    const std::wstring wide = Widen(utf8, CP_UTF8, MB_ERR_INVALID_CHARS, ok);
-    if (!ok) return std::nullopt;
+// Wide text that is wiped before it is given back.
+class WipedWide {
+public:
+    explicit WipedWide(std::size_t n) : n_(n), p_(new wchar_t[n]) {}
+    ~WipedWide() { SecureZeroMemory(p_.get(), n_ * sizeof(wchar_t)); }
+    WipedWide(const WipedWide&) = delete;
+    WipedWide& operator=(const WipedWide&) = delete;
+    wchar_t* get() { return p_.get(); }
+
+private:
+    std::size_t n_;
+    std::unique_ptr<wchar_t[]> p_;
+};
+
+std::optional<std::size_t> EncodeCp932Into(std::string_view utf8, char* out, std::size_t capacity) {
+    if (utf8.empty()) return 0;
+    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (units <= 0) return std::nullopt;
+    WipedWide wide(static_cast<std::size_t>(units)), back(static_cast<std::size_t>(units));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.get(), units);
     BOOL usedDefault = FALSE;
-    std::string out = Narrow(wide, kCodePage, WC_NO_BEST_FIT_CHARS, &usedDefault);
-    if (usedDefault || (out.empty() && !wide.empty())) return std::nullopt;
-    if (DecodeCp932(out) != utf8) return std::nullopt;
-    return out;
+    const int n = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, wide.get(), units, out,
+                                      static_cast<int>(capacity), nullptr, &usedDefault);
+    // Some characters map one way only (U+301C becomes 0x8160, which reads
+    // back as U+FF5E); such a character does not fit.
+    const int m = n > 0 && !usedDefault ? MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, out, n, back.get(), units) : 0;
+    if (m != units || std::wmemcmp(back.get(), wide.get(), static_cast<std::size_t>(units)) != 0) {
+        SecureZeroMemory(out, capacity);
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(n);
 }
 
 #else
 
 namespace {
+
+void WipeBytes(char* p, std::size_t n) {
+    volatile char* v = p;
+    while (n--) *v++ = 0;
+}
 
 class Converter {
 public:
@@ -90,6 +122,17 @@ public:
 
     // Converts as much as it can; returns false at the first input it cannot
     // convert, with `in` pointing there.
+    static constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
+    // All of `in` into `out`, or kFailed (also when it does not fit).
+    std::size_t Into(std::string_view in, char* out, std::size_t capacity) {
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size(), dstLeft = capacity;
+        char* dst = out;
+        const bool ok = iconv(cd_, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
+                        iconv(cd_, nullptr, nullptr, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+        return ok ? capacity - dstLeft : kFailed;
+    }
+
     bool Run(std::string_view& in, std::string& out) {
         char* src = const_cast<char*>(in.data());
         std::size_t srcLeft = in.size();
@@ -126,17 +169,33 @@ std::string DecodeCp932(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> EncodeCp932(std::string_view utf8) {
-    Converter conv("CP932", "UTF-8");
-    std::string out;
-    std::string_view in = utf8;
-    if (!conv.Run(in, out)) return std::nullopt;
+std::optional<std::size_t> EncodeCp932Into(std::string_view utf8, char* out, std::size_t capacity) {
+    // Straight into `out`, and back (to compare) into a buffer wiped here;
+    // the converter's own state is the C library's.
+    Converter to("CP932", "UTF-8"), from("UTF-8", "CP932");
+    const std::size_t n = to.Into(utf8, out, capacity);
+    std::unique_ptr<char[]> back(new char[utf8.size() + 1]);
     // Some characters map one way only (U+301C becomes 0x8160, which reads
     // back as U+FF5E); such a character does not fit.
-    if (DecodeCp932(out) != utf8) return std::nullopt;
-    return out;
+    const bool same = n != Converter::kFailed &&
+                      from.Into(std::string_view(out, n), back.get(), utf8.size() + 1) == utf8.size() &&
+                      std::memcmp(back.get(), utf8.data(), utf8.size()) == 0;
+    WipeBytes(back.get(), utf8.size() + 1);
+    if (!same) {
+        WipeBytes(out, capacity);
+        return std::nullopt;
+    }
+    return n;
 }
 
 #endif
+
+std::optional<std::string> EncodeCp932(std::string_view utf8) {
+    std::string out(utf8.size(), '\0');
+    const std::optional<std::size_t> n = EncodeCp932Into(utf8, out.data(), out.size());
+    if (!n) return std::nullopt;
+    out.resize(*n);
+    return out;
+}
 
 }  // namespace settings

@@ -43,5 +43,10 @@ std::optional<std::string> Encode(std::string_view utf8, Encoding encoding);
 // Code page 932 conversions; the system's converter does the work.
 std::string DecodeCp932(std::string_view bytes);
 std::optional<std::string> EncodeCp932(std::string_view utf8);
+// The same into `out` (`capacity` bytes; utf8.size() always suffices), for a
+// password: the text goes through no buffer of this program's that is not
+// wiped before it is given back, and `out` is wiped when nothing fits.
+// Returns the bytes written.
+std::optional<std::size_t> EncodeCp932Into(std::string_view utf8, char* out, std::size_t capacity);
 
 }  // namespace settings

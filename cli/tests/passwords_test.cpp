@@ -5,10 +5,12 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "cli/arguments.h"
 #include "cli/password_list.h"
 #include "cli/run_passwords.h"
+#include "cli/terminal_password.h"
 #include "engine/passwords/find_password.h"
 #include "language/catalogue.h"
 #include "listing/tests/temp_folder.h"
@@ -20,6 +22,13 @@ namespace {
 using engine::crypto::SecretString;
 using engine::crypto::ToSecret;
 using Strings = std::vector<std::string>;
+
+// Every password read, typed or remembered is held where it is wiped.
+static_assert(std::is_same_v<decltype(ParsePasswordList(std::declval<const SecretString&>())), std::vector<SecretString>>);
+static_assert(std::is_same_v<decltype(ReadPasswordList(std::string())), std::vector<SecretString>>);
+static_assert(std::is_same_v<decltype(ReadHiddenLine(std::string())), std::optional<SecretString>>);
+static_assert(std::is_same_v<std::invoke_result_t<RunPasswords::Prompt, const std::string&>, std::optional<SecretString>>);
+static_assert(std::is_same_v<decltype(std::declval<RunPasswords&>().Known()), std::vector<SecretString>>);
 
 Strings Plain(const std::vector<SecretString>& secrets) {
     Strings out;

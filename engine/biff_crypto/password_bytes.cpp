@@ -1,7 +1,8 @@
 #include "engine/biff_crypto/password_bytes.h"
 
 #include <algorithm>
-#include <string>
+#include <optional>
+#include <string_view>
 
 #include "engine/biff_crypto/error.h"
 #include "settings/text_encoding.h"
@@ -85,9 +86,12 @@ std::vector<crypto::SecretBytes> XorPasswordCandidates(const crypto::SecretStrin
         western.push_back(Cp1252(u));
     }
     AddCandidate(out, std::move(low));
-    if (std::optional<std::string> japanese = settings::EncodeCp932(std::string_view(password.data(), password.size()))) {
-        AddCandidate(out, crypto::SecretBytes(japanese->begin(), japanese->end()));
-        crypto::Wipe(japanese->data(), japanese->size());
+    // Converted straight into wiped memory: never as much as the UTF-8.
+    crypto::SecretBytes japanese(password.size());
+    if (const std::optional<std::size_t> n = settings::EncodeCp932Into(
+            std::string_view(password), reinterpret_cast<char*>(japanese.data()), japanese.size())) {
+        japanese.resize(*n);
+        AddCandidate(out, std::move(japanese));
     }
     AddCandidate(out, std::move(western));
     return out;

@@ -207,6 +207,7 @@ void Rc4::Skip(std::size_t n) {
         Apply(buf, k);
         n -= k;
     }
+    Wipe(buf, sizeof buf);  // keystream
 }
 
 void RandomBytes(std::uint8_t* out, std::size_t n) {

@@ -66,6 +66,34 @@ TEST_F(EncodingTest, OneWayMappingsDoNotCountAsFitting) {
     EXPECT_EQ(settings::EncodeCp932("～"), std::optional<std::string>("\x81\x60"));
 }
 
+// The form for passwords: into the caller's buffer, which holds nothing of
+// the text when the text does not fit (one-way mapping, no room).
+TEST_F(EncodingTest, EncodingIntoABufferLeavesNothingWhenItFails) {
+    const struct {
+        std::string utf8;
+        std::size_t capacity;
+        std::optional<std::string> cp932;
+    } cases[] = {
+        {"abc", 3, "abc"},
+        {"パス～", 9, "\x83\x70\x83\x58\x81\x60"},
+        {"ﾊﾟｽ", 9, "\xCA\xDF\xBD"},
+        {"パス〜", 9, std::nullopt},
+        {"パスワード", 4, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::string out(c.capacity, '\x55');
+        const std::optional<std::size_t> n = settings::EncodeCp932Into(c.utf8, out.data(), out.size());
+        if (c.cp932) {
+            ASSERT_TRUE(n.has_value()) << c.utf8;
+            EXPECT_EQ(out.substr(0, *n), *c.cp932);
+            EXPECT_EQ(settings::EncodeCp932(c.utf8), c.cp932);
+        } else {
+            EXPECT_FALSE(n.has_value()) << c.utf8;
+            EXPECT_EQ(out, std::string(c.capacity, '\0')) << c.utf8;
+        }
+    }
+}
+
 TEST_F(EncodingTest, Utf16FileStaysUtf16) {
     const auto path = Copy("utf16.ini");
     IniFile ini(path);

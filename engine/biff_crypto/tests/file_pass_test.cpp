@@ -6,12 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/biff_crypto/error.h"
 #include "engine/biff_crypto/password_bytes.h"
 #include "engine/crypto/crypto.h"
 
 namespace engine::biff_crypto {
 namespace {
+
+// What holds a password or a key is wiped when given back.
+static_assert(std::is_same_v<decltype(PasswordUtf16(std::declval<const crypto::SecretString&>())), crypto::SecretBytes>);
+static_assert(std::is_same_v<decltype(XorPasswordCandidates(std::declval<const crypto::SecretString&>())),
+                             std::vector<crypto::SecretBytes>>);
+static_assert(std::is_same_v<decltype(std::declval<const Rc4Cipher&>().BlockKey(0)), crypto::SecretBytes>);
 
 std::string FromHex(std::string_view hex) {
     std::string out;

@@ -6,12 +6,16 @@
 // Every refusal leaves the file as it was, to the byte and in its time.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/encrypted_package/encrypted_container.h"
+#include "engine/package_crypto/agile_key.h"
+#include "engine/package_crypto/standard_key.h"
 #include "engine/model/excel_window.h"
 #include "engine/open/open_workbook.h"
 #include "engine/passwords/password_source.h"
@@ -21,6 +25,15 @@
 
 namespace engine::encrypted_package {
 namespace {
+
+// The keys a password unlocks are wiped when given back.
+static_assert(std::is_same_v<decltype(package_crypto::UnlockAgile(std::declval<const package_crypto::AgileInfo&>(),
+                                                                  std::declval<const crypto::SecretBytes&>())),
+                             std::optional<crypto::SecretBytes>>);
+static_assert(std::is_same_v<decltype(package_crypto::UnlockStandard(std::declval<const package_crypto::StandardInfo&>(),
+                                                                     std::declval<const crypto::SecretBytes&>())),
+                             std::optional<crypto::SecretBytes>>);
+static_assert(std::is_same_v<decltype(passwords::Answer::password), crypto::SecretString>);
 
 namespace fs = std::filesystem;
 using testfiles::ReadFile;
