@@ -4,7 +4,10 @@
 # again, the right one opens it and then the next workbook without asking
 # (both saved encrypted and tidy, as msoffcrypto-tool and openpyxl read
 # them); the next run has forgotten it; スキップ leaves a workbook, which the
-# end message lists with its reason; 中止 stops the run before it.
+# end message lists with its reason; 中止 stops the run before it. No typed
+# password is in any file the program left: its settings file, its home,
+# configuration and temporary folders, and whatever its trace (strace, where
+# installed) shows it wrote.
 #
 # Usage: password_end_to_end_test.sh TIDYBOOK TIDYBOOK_BATCH CORPUS_FOLDER [FOLDER_FOR_SCREENSHOTS]
 # Exits 77 (skipped) while the engine opens no encrypted workbook.
@@ -18,8 +21,10 @@ python=/usr/bin/python3
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+tracer=""
 locked=""
 password=""
+wrong="typed-wrong-Q7x"
 
 . "$here/x_display.sh"
 trap stop_display_test EXIT
@@ -100,11 +105,18 @@ start_display
 books="$work/ブック"
 fresh_books
 
-mkdir "$work/program"
+mkdir "$work/program" "$work/tmp"
 cp "$exe" "$work/program/tidybook"
-(cd "$books" && exec "$work/program/tidybook") >"$work/app.log" 2>&1 &
+(cd "$books" && TMPDIR="$work/tmp" exec "$work/program/tidybook") >"$work/app.log" 2>&1 &
 app_pid=$!
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^tidybook$' | head -1) || fail "no main window"
+# From here on (the settings file is written on closing), every file the
+# program opens for writing, makes or renames, wherever it is.
+if command -v strace >/dev/null; then
+  strace -f -qq -xx -e trace=openat,creat,mkdir,mkdirat,rename,renameat,renameat2 -o "$work/app.trace" -p "$app_pid" 2>"$work/strace.log" &
+  tracer=$!
+  sleep 0.5
+fi
 focus "$main" || fail "the main window does not take the focus"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 menu=$((HEIGHT - 591))
@@ -115,7 +127,7 @@ ask=$(next_password_dialog) || fail "no password dialog for b"
 sleep 0.3
 [ -n "$shots" ] && { mkdir -p "$shots"; import -window "$ask" "$shots/password-dialog.png"; }
 focus "$ask" || fail "the password dialog does not take the focus"
-xdotool type --delay 20 "wrong"
+xdotool type --delay 20 "$wrong"
 xdotool key Return
 again=$(next_password_dialog "$ask") || fail "no second password dialog after a wrong password"
 focus "$again" || fail "the second password dialog does not take the focus"
@@ -178,4 +190,13 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" = 0 ] || fail "the program exited with $status"
+trace=-
+if [ -n "$tracer" ]; then
+  wait "$tracer" || true
+  tracer=""
+  trace="$work/app.trace"
+fi
+printf '%s\n' "$password" "$wrong" >"$work/typed.txt"
+"$python" "$here/check_no_password.py" "$work/typed.txt" "$trace" "$work" "$books" "$work/program/tidybook.INI" \
+  "$work/program/tidybook" "$work/program" "$HOME" "$XDG_RUNTIME_DIR" "$work/tmp" "$books" || fail "a typed password is in a file the program wrote"
 echo "password end-to-end run passed"
