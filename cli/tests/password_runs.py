@@ -220,17 +220,21 @@ def main():
                              stdin=AGILE_PASSWORD.encode() + b"\n")
         r = reports(out)
         check(r["a.xlsx"]["outcome"] in ("tidy", "untidy") and code in (0, 1), f"check with the password: {code} {out}")
+        no_secret(out + err, "check", [AGILE_PASSWORD], tmp)
         code, out, err = run(tool, "--check", "--json", folder)
         check(code == 2 and reports(out)["a.xlsx"]["outcome"] == "cannot_open", f"check without a password: {code} {out}")
         check(open(os.path.join(folder, "a.xlsx"), "rb").read() == before, "check: the workbook is untouched")
 
-        # Usage errors: a prompt without a terminal, a password as an argument,
+        # Usage errors: a prompt without a terminal, a password as an argument
+        # (as --password's value or the next argument),
         # a line too long (not quoted), a missing file.
         code, out, err = run(tool, "--ask-password", folder)
         check(code == 2 and "--ask-password は標準入力が端末のときだけ使えます" in err, f"--ask-password without a terminal: {err}")
-        code, out, err = run(tool, "--password=hunter2", folder)
-        check(code == 2 and "不明なオプションです: '--password'" in err, f"--password=: {err}")
-        no_secret(out + err, "--password=", ["hunter2"], tmp)
+        for args, option in ((["--password=hunter2"], "--password"), (["--password", "hunter2"], "--password"),
+                             (["--ask-password=hunter2"], "--ask-password")):
+            code, out, err = run(tool, *args, folder)
+            check(code == 2 and f"不明なオプションです: '{option}'" in err, f"{args}: {err}")
+            no_secret(out + err, " ".join(args), ["hunter2"], tmp)
         code, out, err = run(tool, "--password-file", "-", folder, stdin=("x" * 256 + "\n").encode())
         check(code == 2 and "1 行目のパスワードが長すぎます" in err and "x" * 20 not in err, f"long line: {err}")
         code, out, err = run(tool, "--password-file", os.path.join(tmp, "missing.txt"), folder)
@@ -281,12 +285,15 @@ def main():
         code = t.finish()
         check(code == 0, f"parallel run: exit code {code}: {t.text()}")
         check(t.text().count("を開くパスワード") == 1, f"parallel run: one prompt ({t.text()})")
+        no_secret(t.text(), "parallel run", [AGILE_PASSWORD], tmp)
 
         # Ctrl+D stops the run before the workbook, as 中止 does.
         folder = folder_with(tmp, "stop", [(plain, "a.xlsx"), (agile, "b.xlsx"), (plain, "c.xlsx")])
         before = open(os.path.join(folder, "b.xlsx"), "rb").read()
         t = Terminal([tool, "--json", "--ask-password", folder])
         check(t.read_until("b.xlsx」を開くパスワード"), f"prompt before the stop: {t.text()}")
+        t.type("typed-before-stop\n")
+        check(t.read_until("パスワードが違います。"), f"asked again before the stop: {t.text()}")
         t.type("\x04")
         code = t.finish()
         text = t.text()
@@ -295,6 +302,7 @@ def main():
         check(code == 1 and "中止しました" in text, f"stopped: exit code {code}: {text}")
         check(outcome == {"a.xlsx": "saved", "b.xlsx": "not_started", "c.xlsx": "not_started"}, f"stopped: {outcome}")
         check(open(os.path.join(folder, "b.xlsx"), "rb").read() == before, "stopped: the workbook is untouched")
+        no_secret(text, "stopped", ["typed-before-stop"], tmp)
 
     if failures:
         print(f"{len(failures)} failure(s)", file=sys.stderr)
