@@ -383,7 +383,7 @@ journey_password() {
   sleep 0.5
   shot "$ask" password-dialog
   focus "$ask" >/dev/null || true
-  xdotool type --delay 60 "wrong"
+  xdotool type --delay 60 "typed-wrong-Q7x"
   xdotool key Return
   gone "$ask" || fail "password: the dialog stayed open after OK"
   again=$(wait_window 'パスワード - tidybook' 600) || fail "password: not asked again after a wrong password"
@@ -398,7 +398,20 @@ journey_password() {
   for b in "b 給与.xlsx" "c 名簿.xlsx"; do
     "$python" "$app_tests/check_encrypted.py" "$work/locked/$b" "$password" || fail "password: $b not saved encrypted and tidy"
   done
-  echo "ok password: asked again after a wrong password; both workbooks saved encrypted with the one typed"
+  # Neither password typed is in the settings file (written on the close),
+  # nor in the user's settings folder and temporary files; the wrong one,
+  # distinctive enough, not in Wine's registry either.
+  local profile="$WINEPREFIX/drive_c/users/$(id -un)"
+  printf '%s\n' "$password" "typed-wrong-Q7x" >"$work/typed.txt"
+  "$python" "$app_tests/check_no_password.py" "$work/typed.txt" - "$work::$(winpath "$work")" "$work/locked" "$ini" \
+    "$work/program/tidybook.exe" "$(dirname "$appdata_ini")" "$profile/AppData/Local/Temp" "$profile/Temp" \
+    || fail "password: a typed password is in the settings or a temporary file"
+  printf '%s\n' "typed-wrong-Q7x" >"$work/typed.txt"
+  "$python" "$app_tests/check_no_password.py" "$work/typed.txt" - "$work" "$work/locked" "$ini" \
+    "$work/program/tidybook.exe" "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg" "$WINEPREFIX/userdef.reg" \
+    || fail "password: the typed password is in Wine's registry"
+  rm -f "$work/typed.txt"
+  echo "ok password: asked again after a wrong password; both workbooks saved encrypted with the one typed; no password in the settings"
 }
 
 # Starts the program with ARGUMENTS, checks that the folder box shows FOLDER
