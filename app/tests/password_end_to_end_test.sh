@@ -104,10 +104,7 @@ mkdir "$work/program"
 cp "$exe" "$work/program/tidybook"
 (cd "$books" && exec "$work/program/tidybook") >"$work/app.log" 2>&1 &
 app_pid=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^tidybook$' | head -1) || fail "no main window"
-focus "$main" || fail "the main window does not take the focus"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-menu=$((HEIGHT - 591))
+main_window_focused
 
 # 1. A wrong password, then the right one; c opens with it unasked.
 run
@@ -172,10 +169,5 @@ same_as_before "a.xlsx" && fail "a was not saved before 中止"
 
 focus "$main" || fail "the main window does not take the focus back"
 xdotool mousemove --window "$main" 691 $((menu + 560)) click 1
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after 閉じる(&C)"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" = 0 ] || fail "the program exited with $status"
+program_ended "閉じる(&C)"
 echo "password end-to-end run passed"
