@@ -22,6 +22,7 @@ import xlrd
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_xls  # noqa: E402
 sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testdata"))
+import encrypted_workbook  # noqa: E402
 import libreoffice  # noqa: E402
 
 NEVER_ENCRYPTED = {0x0809, 0x002F, 0x0194, 0x0195, 0x00E1, 0x0196, 0x0138}
@@ -93,13 +94,7 @@ def plain_book(path, kind, password):
         at, body = file_pass(stream)
         stream = stream[:at] + b"\0\0" + stream[at + 2:at + 4] + bytes(len(body)) + stream[at + 4 + len(body):]
     else:
-        import msoffcrypto
-        with open(path, "rb") as f:
-            office = msoffcrypto.OfficeFile(f)
-            office.load_key(password=password)
-            out = io.BytesIO()
-            office.decrypt(out)
-        stream = workbook_stream(olefile.OleFileIO(io.BytesIO(out.getvalue())))[1]
+        stream = workbook_stream(olefile.OleFileIO(io.BytesIO(encrypted_workbook.plaintext(path, password))))[1]
     return xlrd.open_workbook(file_contents=stream, logfile=open(os.devnull, "w")), stream
 
 

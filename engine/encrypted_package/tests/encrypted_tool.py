@@ -21,12 +21,12 @@ import sys
 import tempfile
 import zipfile
 
-import msoffcrypto
 import olefile
 import openpyxl
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
 sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testdata"))
+import encrypted_workbook  # noqa: E402
 import libreoffice  # noqa: E402
 
 BLOCK = {
@@ -174,12 +174,8 @@ def decrypt(path, password):
     if info[:4] == b"\x04\x00\x04\x00" and not re.search(
             rb'cipherAlgorithm="AES" cipherChaining="ChainingModeCBC" hashAlgorithm="SHA(256|384|512)"', info):
         return agile_decrypt(info, s["EncryptedPackage"], password)
-    with open(path, "rb") as f:
-        office = msoffcrypto.OfficeFile(f)
-        office.load_key(password=password, verify_password=True)
-        out = io.BytesIO()
-        office.decrypt(out, **({"verify_integrity": True} if info[:4] == b"\x04\x00\x04\x00" else {}))
-        return out.getvalue()
+    return encrypted_workbook.plaintext(path, password, verify_password=True,
+                                        verify_integrity=info[:4] == b"\x04\x00\x04\x00")
 
 
 def replace_streams(path, changes):
