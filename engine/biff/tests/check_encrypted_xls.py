@@ -98,15 +98,6 @@ def plain_book(path, kind, password):
     return xlrd.open_workbook(file_contents=stream, logfile=open(os.devnull, "w")), stream
 
 
-def active_tab(stream):
-    at = 0
-    while at + 4 <= len(stream):
-        rid, size = struct.unpack_from("<HH", stream, at)
-        if rid == 0x3D:
-            return struct.unpack_from("<H", stream, at + 4 + 10)[0]
-        at += 4 + size
-
-
 def summary_pieces(path, password):
     """The decrypted head, descriptor array and inner streams of `encryption`."""
     ole = olefile.OleFileIO(path)
@@ -188,8 +179,8 @@ def main(mode, kind, password_file, before, after, *args):
     if check_xls.values(old) != check_xls.values(new):
         problems.append("cell values differ")
     if mode == "tidy":
-        if active_tab(new_stream) != 0:
-            problems.append(f"active tab {active_tab(new_stream)}")
+        if check_xls.active_tab_of(new_stream) != 0:
+            problems.append(f"active tab {check_xls.active_tab_of(new_stream)}")
         for i, s in enumerate(new.sheets()):
             first = i == 0
             state = (s.sheet_selected, s.sheet_visible, s.first_visible_rowx, s.first_visible_colx,
