@@ -26,17 +26,6 @@ trap stop_display_test EXIT
 fail() { fail_display_test "$@"; }
 others() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$main" || true; }
 
-# A window of the program other than `$1` (and the main window), once it shows.
-next_window() {
-  local seen=${1:-none} w=""
-  for _ in $(seq 600); do
-    w=$(others | grep -vx "$seen" | head -1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 # The next password dialog other than `$1`, known by its window role.
 next_password_dialog() {
   local seen=${1:-none} w
