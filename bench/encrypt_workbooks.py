@@ -11,7 +11,7 @@ import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine", "encrypted", "tests"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine", "encrypted_package", "tests"))
 import encrypted_tool  # noqa: E402  (the tests' independent Agile implementation)
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes  # noqa: E402
 import hashlib  # noqa: E402

@@ -18,12 +18,16 @@ writes .xlsb).
 import os
 import random
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 
 import xlsxwriter
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.append(os.path.join(here, "..", "engine", "testdata"))
+import libreoffice  # noqa: E402
 
 
 def untidy(ws):
@@ -58,9 +62,6 @@ def workbook(path, sheets, rows, cols, seed):
     wb.close()
 
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-
 def main():
     out = sys.argv[1]
     os.makedirs(os.path.join(out, "many"), exist_ok=True)
@@ -72,7 +73,6 @@ def main():
     legacy(out)
     encrypted_copies(out, ["small.xls", "large.xls"])
     xml_spreadsheet(os.path.join(out, "xml.xls"), 3, 20000, 5, 5)
-    here = os.path.dirname(os.path.abspath(__file__))
     shutil.copyfile(os.path.join(here, "..", "engine", "testdata", "corpus", "sheetjs-apachepoi_ex45698-22488.xls.xlsb"),
                 os.path.join(out, "binary.xlsb"))
     # small.xlsx and large.xlsx with a password to open (Excel's default, so
@@ -107,50 +107,18 @@ PASSWORD = "bench-パスワード"
 def encrypted_copies(out, names):
     """NAME-rc4.xls for each NAME: LibreOffice saves it with a password to
     open (RC4), through UNO, since its command line cannot encrypt."""
-    import time
     import uno
-    from com.sun.star.beans import PropertyValue
-
-    def pv(name, value):
-        p = PropertyValue()
-        p.Name, p.Value = name, value
-        return p
-
-    with tempfile.TemporaryDirectory() as tmp:
-        pipe = "tidybook-bench-" + os.path.basename(tmp)
-        office = subprocess.Popen(["soffice", f"-env:UserInstallation=file://{tmp}/profile", "--headless",
-                                   "--invisible", "--nologo", "--norestore",
-                                   f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        try:
-            local = uno.getComponentContext()
-            resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-            for _ in range(3000):
-                try:
-                    ctx = resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext")
-                    break
-                except Exception:
-                    time.sleep(0.1)
-            else:
-                sys.exit("LibreOffice did not answer")
-            desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-            for name in names:
-                doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.join(out, name)), "_blank", 0,
-                                                   (pv("Hidden", True),))
-                target = os.path.join(out, name[:-4] + "-rc4.xls")
-                doc.storeToURL(uno.systemPathToFileUrl(target),
-                               (pv("FilterName", "MS Excel 97"), pv("Password", PASSWORD)))
-                doc.close(True)
-            try:
-                desktop.terminate()
-            except Exception:
-                pass  # the bridge goes down with the office
-        finally:
-            try:
-                office.wait(timeout=60)
-            except subprocess.TimeoutExpired:
-                os.killpg(office.pid, signal.SIGKILL)  # soffice.bin too, not only its launcher
-                office.wait()
+    pv = libreoffice.pv
+    with tempfile.TemporaryDirectory() as tmp, libreoffice.listening(tmp, "bench") as pipe:
+        desktop = libreoffice.desktop(pipe)
+        for name in names:
+            doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.join(out, name)), "_blank", 0,
+                                               (pv("Hidden", True),))
+            target = os.path.join(out, name[:-4] + "-rc4.xls")
+            doc.storeToURL(uno.systemPathToFileUrl(target),
+                           (pv("FilterName", "MS Excel 97"), pv("Password", PASSWORD)))
+            doc.close(True)
+        libreoffice.terminate(desktop)
     with open(os.path.join(out, "password.txt"), "w", encoding="utf-8") as f:
         f.write(PASSWORD + "\n")
 

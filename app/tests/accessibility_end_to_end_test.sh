@@ -32,17 +32,13 @@ cp "$qm" "$work/program/"
 start() {
   (cd "$work/books" && exec env TIDYBOOK_LANG="$1" "$work/program/tidybook") >"$work/app.log" 2>&1 &
   app_pid=$!
-  main=$(timeout 20 xdotool search --sync --onlyvisible --name '^tidybook$' | head -1) || fail "no main window"
-  focus "$main" || fail "the main window does not take the focus"
+  main_window_focused
 }
 
 stop() {
   focus "$main" || fail "the main window does not take the focus back"
   xdotool key alt+c  # 閉じる(&C) / &Close
-  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running"
-  wait "$app_pid" || fail "the program exited with $?"
-  app_pid=""
+  program_ended "閉じる(&C)"
 }
 
 # The tree of a window against the expected file; a difference is shown.

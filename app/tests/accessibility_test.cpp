@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -435,11 +434,8 @@ void AccessibilityTest::layoutFitsTheScreen() {
 }
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    if (!home.isValid()) return 2;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    const app_test::TemporaryHome home;
+    if (!home.IsValid()) return 2;
     app::TApplication application(argc, argv, language::SystemLanguage());
     application.setQuitOnLastWindowClosed(false);
     a11y::KeyboardFocus keyboardFocus(application);

@@ -1,19 +1,14 @@
 // Runs the window tests in one application object, as the program has one.
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 
 #include "app/application.h"
+#include "test_support.h"
 #include "test_classes.h"
 
 int main(int argc, char** argv) {
-    // File dialogs keep their history under the configuration folder; keep
-    // it and every other per-user file inside a temporary home.
-    QTemporaryDir home;
-    if (!home.isValid()) return 2;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    const app_test::TemporaryHome home;
+    if (!home.IsValid()) return 2;
 
     app::TApplication application(argc, argv);
     // Windows are opened and closed one test after another; closing the

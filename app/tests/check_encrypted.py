@@ -7,27 +7,26 @@ no page-break preview). Prints each fault; exits 1 if any.
 Usage: check_encrypted.py WORKBOOK PASSWORD
 """
 import io
+import os
 import sys
 
-import msoffcrypto
 import openpyxl
+
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "engine", "testdata"))
+import encrypted_workbook  # noqa: E402
 
 
 def main(path, password):
     with open(path, "rb") as f:
-        if f.read(8) != bytes.fromhex("D0CF11E0A1B11AE1"):
+        if f.read(8) != encrypted_workbook.COMPOUND_FILE:
             print(f"{path}: not written back encrypted")
             return 1
-        f.seek(0)
-        office = msoffcrypto.OfficeFile(f)
-        office.load_key(password=password)
-        plain = io.BytesIO()
-        office.decrypt(plain)
+    plain = encrypted_workbook.plaintext(path, password)
     faults = []
-    if plain.getvalue()[:4] == bytes.fromhex("D0CF11E0"):
+    if plain[:4] == bytes.fromhex("D0CF11E0"):
         # An .xls workbook, read by xlrd: the first sheet active, no page-break preview.
         import xlrd
-        book = xlrd.open_workbook(file_contents=plain.getvalue(), on_demand=True)
+        book = xlrd.open_workbook(file_contents=plain, on_demand=True)
         for i in range(book.nsheets):
             sheet = book.sheet_by_index(i)
             if bool(sheet.sheet_visible) != (i == 0):
@@ -37,7 +36,7 @@ def main(path, password):
         for fault in faults:
             print(f"{path}: {fault}")
         return 1 if faults else 0
-    wb = openpyxl.load_workbook(plain)
+    wb = openpyxl.load_workbook(io.BytesIO(plain))
     if wb.index(wb.active) != 0:
         faults.append(f"active sheet is {wb.active.title}, not the first")
     for ws in wb.worksheets:

@@ -40,10 +40,7 @@ mkdir "$work/program" "$work/start"
 cp "$exe" "$work/program/tidybook"
 (cd "$work/start" && exec "$work/program/tidybook") >"$work/app.log" 2>&1 &
 app_pid=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^tidybook$' | head -1) || fail "no main window"
-focus "$main" || fail "the main window does not take the focus"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-menu=$((HEIGHT - 591))  # the client area of 774 x 591 lies below the menu bar
+main_window_focused
 [ "$WIDTH" = 774 ] && [ "$menu" -gt 0 ] || fail "window of ${WIDTH}x${HEIGHT}"
 click() { xdotool mousemove --window "$main" "$1" $((menu + $2)) click 1; }
 
@@ -106,12 +103,7 @@ xdotool key a
 for _ in $(seq 50); do [ "$(xdotool search --onlyvisible --pid "$app_pid" | wc -l)" -ge 2 ] && break; sleep 0.1; done
 [ "$(xdotool search --onlyvisible --pid "$app_pid" | wc -l)" -ge 2 ] || fail "the about box did not open"
 click 691 560  # 閉じる(&C)
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after 閉じる(&C)"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" = 0 ] || fail "the program exited with $status"
+program_ended "閉じる(&C)"
 
 "$python" "$here/check_workbooks.py" "$books" "$work/expected.json" || fail "workbooks not tidy"
 cmp -s "$books/notes.txt" "$work/notes.txt" || fail "notes.txt changed"

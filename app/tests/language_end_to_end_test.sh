@@ -65,10 +65,7 @@ for lang in en_US.UTF-8 ja_JP.UTF-8; do
   (cd "$books" && exec env -u LC_ALL -u LC_MESSAGES -u TIDYBOOK_LANG LANG="$lang" "$work/$short/program/tidybook") \
     >"$work/app.log" 2>&1 &
   app_pid=$!
-  main=$(timeout 20 xdotool search --sync --onlyvisible --name '^tidybook$' | head -1) || fail "no main window"
-  focus "$main" || fail "the main window does not take the focus"
-  eval "$(xdotool getwindowgeometry --shell "$main")"
-  menu=$((HEIGHT - 591))  # the client area of 774 x 591 lies below the menu bar
+  main_window_focused
   [ "$WIDTH" = 774 ] && [ "$menu" -gt 0 ] || fail "window of ${WIDTH}x${HEIGHT}"
   click() { xdotool mousemove --window "$main" "$1" $((menu + $2)) click 1; }
   sleep 0.5
@@ -90,11 +87,6 @@ for lang in en_US.UTF-8 ja_JP.UTF-8; do
 
   focus "$main" || fail "the main window does not take the focus back"
   click 691 560  # 閉じる(&C) / &Close
-  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after closing"
-  status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" = 0 ] || fail "the program exited with $status"
+  program_ended "closing"
 done
 echo "both languages passed"

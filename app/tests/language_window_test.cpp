@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QXmlStreamReader>
@@ -211,11 +210,8 @@ void LanguageWindowTest::messagesOfTheWindow() {
 }
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    if (!home.isValid()) return 2;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    const app_test::TemporaryHome home;
+    if (!home.IsValid()) return 2;
     // As the program starts on an English system: its translations are
     // found beside the executable, as they are beside the built program.
     app::TApplication application(argc, argv, language::Language::English);

@@ -31,17 +31,6 @@ trap stop_display_test EXIT
 fail() { fail_display_test "$@"; }
 others() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$main" || true; }
 
-# A window of the program other than `$1` (and the main window), once it shows.
-next_window() {
-  local seen=${1:-none} w=""
-  for _ in $(seq 600); do
-    w=$(others | grep -vx "$seen" | head -1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 # The next password dialog other than `$1`, known by its window role.
 next_password_dialog() {
   local seen=${1:-none} w
@@ -117,9 +106,7 @@ if command -v strace >/dev/null; then
   tracer=$!
   sleep 0.5
 fi
-focus "$main" || fail "the main window does not take the focus"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-menu=$((HEIGHT - 591))
+main_window_focused
 
 # 1. A wrong password, then the right one; c opens with it unasked.
 run
@@ -184,12 +171,7 @@ same_as_before "a.xlsx" && fail "a was not saved before 中止"
 
 focus "$main" || fail "the main window does not take the focus back"
 xdotool mousemove --window "$main" 691 $((menu + 560)) click 1
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after 閉じる(&C)"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" = 0 ] || fail "the program exited with $status"
+program_ended "閉じる(&C)"
 trace=-
 if [ -n "$tracer" ]; then
   wait "$tracer" || true

@@ -38,11 +38,8 @@ mkdir "$work/program"
 cp "$exe" "$work/program/tidybook"
 (cd "$books" && exec "$work/program/tidybook") >"$work/app.log" 2>&1 &
 app_pid=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^tidybook$' | head -1) || fail "no main window"
-focus "$main" || fail "the main window does not take the focus"
-eval "$(xdotool getwindowgeometry --shell "$main")"
+main_window_focused
 main_x=$X main_y=$Y
-menu=$((HEIGHT - 591))  # the client area of 774 x 591 lies below the menu bar
 sleep 0.5
 import -window "$main" "$work/idle.png"
 
@@ -115,10 +112,5 @@ $count 件のブックのうち $saved 件を保存しました。"
 # The window is usable again: 閉じる(&C) ends the program.
 focus "$main" || fail "the main window does not take the focus back"
 xdotool mousemove --window "$main" 691 $((menu + 560)) click 1
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after 閉じる(&C)"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" = 0 ] || fail "the program exited with $status"
+program_ended "閉じる(&C)"
 echo "progress end-to-end run passed: $saved of $count saved before 中止"

@@ -9,6 +9,13 @@
 
 namespace app_test {
 
+TemporaryHome::TemporaryHome() {
+    if (!home_.isValid()) return;
+    qputenv("HOME", home_.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home_.path() + "/.config").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", home_.path().toUtf8());
+}
+
 void ProbeMain::Ini_Read(QObject* Sender) {
     ++reads;
     posAtRead = pos();

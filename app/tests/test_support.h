@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the window tests: a recording message sink, a main
-// window that records its settings calls, a working folder per window, and
-// a way to handle a modal window that a step is about to open.
+// Shared pieces of the window tests: a temporary home, a recording message
+// sink, a main window that records its settings calls, a working folder per
+// window, and a way to handle a modal window that a step is about to open.
 #include <QDir>
 #include <QTemporaryDir>
 #include <functional>
@@ -17,6 +17,18 @@
 namespace app_test {
 
 using RecordingDialogs = normalise::testing::RecordingDialogs;
+
+// HOME and the XDG folders pointed into a temporary folder for the test
+// program's life, so that file dialogs' history and every other per-user file
+// stay out of the real home. Made before the application object.
+class TemporaryHome {
+public:
+    TemporaryHome();
+    bool IsValid() const { return home_.isValid(); }
+
+private:
+    QTemporaryDir home_;
+};
 
 // TfrmMain with its settings calls observed: how often they ran and what the
 // window looked like when Ini_Read ran. Optional actions stand in for the

@@ -46,6 +46,27 @@ focus() {
   return 1
 }
 
+# The main window once the program shows it, with the keyboard focus: sets
+# main, its geometry (X, Y, WIDTH, HEIGHT) and menu, the height of the menu
+# bar above the client area of 774 x 591.
+main_window_focused() {
+  main=$(timeout 20 xdotool search --sync --onlyvisible --name '^tidybook$' | head -1) || fail "no main window"
+  focus "$main" || fail "the main window does not take the focus"
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  menu=$((HEIGHT - 591))
+}
+
+# Waits for the program to end after it was closed; fails unless it ends
+# with status 0. $1 tells the close, for the failure's text.
+program_ended() {
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after $1"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" = 0 ] || fail "the program exited with $status"
+}
+
 # The EXIT trap of a test in a display: the program and the display stopped,
 # whatever state a failure left, and the work folder removed.
 stop_display_test() {

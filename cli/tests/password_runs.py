@@ -7,7 +7,6 @@ no password ever shows in the output, the JSON or the terminal.
 
 Usage: password_runs.py TIDYBOOK_BATCH HAS_ENGINE CORPUS_FOLDER
 """
-import io
 import json
 import os
 import pty
@@ -20,6 +19,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import end_to_end as e2e  # noqa: E402  the checks of a tidy workbook
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "engine", "testdata"))
+import encrypted_workbook  # noqa: E402
 
 SKIP = 77
 # Encrypted corpus workbooks and their passwords: the runs use the first the
@@ -45,36 +46,26 @@ def reports(out):
     return {os.path.basename(o["path"]): o for o in map(json.loads, out.splitlines())}
 
 
-def decrypted(path, password):
-    import msoffcrypto
-    with open(path, "rb") as f:
-        office = msoffcrypto.OfficeFile(f)
-        office.load_key(password=password)
-        plain = io.BytesIO()
-        office.decrypt(plain)
-    return plain
-
-
 def check_tidy_encrypted(path, password, what):
     """Still encrypted, and tidy once decrypted by an independent reader."""
     with open(path, "rb") as f:
-        check(f.read(8) == bytes.fromhex("D0CF11E0A1B11AE1"), f"{what}: written back encrypted")
+        check(f.read(8) == encrypted_workbook.COMPOUND_FILE, f"{what}: written back encrypted")
     try:
-        plain = decrypted(path, password)
+        plain = encrypted_workbook.plaintext(path, password)
     except Exception as e:  # noqa: BLE001  any failure of the independent reader is the finding
         check(False, f"{what}: msoffcrypto-tool cannot decrypt it ({e})")
         return
-    if plain.getvalue()[:4] == bytes.fromhex("D0CF11E0"):
+    if plain[:4] == bytes.fromhex("D0CF11E0"):
         # An .xls workbook: xlrd reads it (its view state is the engine's own tests' matter).
         import xlrd
         try:
-            xlrd.open_workbook(file_contents=plain.getvalue())
+            xlrd.open_workbook(file_contents=plain)
         except Exception as e:  # noqa: BLE001
             check(False, f"{what}: xlrd cannot read the decrypted workbook ({e})")
         return
     tidy_copy = path + ".plain.xlsx"
     with open(tidy_copy, "wb") as f:
-        f.write(plain.getvalue())
+        f.write(plain)
     before = len(e2e.failures)
     e2e.check_tidy(tidy_copy)
     for f in e2e.failures[before:]:

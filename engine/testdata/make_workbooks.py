@@ -14,6 +14,8 @@ from pathlib import Path
 import openpyxl
 import xlsxwriter
 
+from checkers import xlsb
+
 
 def fill(ws, rows=20, cols=8):
     for r in range(rows):
@@ -170,22 +172,8 @@ def out_of_range_xlsx(out):
 
 def biff12_records(part):
     """(type, payload offset, payload size) of each record of a BIFF12 part."""
-    at = 0
-    while at < len(part):
-        rt, shift = 0, 0
-        for i in range(2):
-            rt |= (part[at] & 0x7F) << shift
-            shift, at = shift + 7, at + 1
-            if not part[at - 1] & 0x80:
-                break
-        size, shift = 0, 0
-        for i in range(4):
-            size |= (part[at] & 0x7F) << shift
-            shift, at = shift + 7, at + 1
-            if not part[at - 1] & 0x80:
-                break
-        yield rt, at, size
-        at += size
+    for at, rt, payload, raw in xlsb.records(part):
+        yield rt, at + len(raw) - len(payload), len(payload)
 
 
 def patched_records(part, rt_wanted, patch):
@@ -555,25 +543,11 @@ def two_range_selection(out):
 
 def tamper_first_cell(part):
     """The value of the first cell record of a BIFF12 sheet part, changed."""
-    at = 0
-    while at < len(part):
-        start, rt, shift = at, 0, 0
-        for i in range(2):
-            rt |= (part[at] & 0x7F) << shift
-            shift, at = shift + 7, at + 1
-            if not part[at - 1] & 0x80:
-                break
-        size, shift = 0, 0
-        for i in range(4):
-            size |= (part[at] & 0x7F) << shift
-            shift, at = shift + 7, at + 1
-            if not part[at - 1] & 0x80:
-                break
+    for rt, at, _ in biff12_records(part):
         if rt in (0x02, 0x05, 0x06, 0x07):  # RK, real, error, shared string
             changed = bytearray(part)
             changed[at + 8] ^= 1  # after the column and the style: the value's first byte
             return bytes(changed)
-        at += size
     raise SystemExit("no cell record to change")
 
 

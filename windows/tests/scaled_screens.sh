@@ -34,13 +34,7 @@ wine() { "$WINEDIR/wine64" "$@" </dev/null >>"$work/wine.log" 2>&1; }
 
 # A display of the laptop's size, started as the other display tests' are.
 start_display 1366x768
-if [ ! -f "$build/locale/ja_JP.UTF-8/LC_CTYPE" ]; then
-  mkdir -p "$build/locale"
-  localedef -i ja_JP -f UTF-8 "$build/locale/ja_JP.UTF-8" || [ -f "$build/locale/ja_JP.UTF-8/LC_CTYPE" ]
-fi
-export LOCPATH=$build/locale LANG=ja_JP.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
-unset LC_ALL
-WINEDIR=$(dirname "$(dpkg -L wine64 | grep -E '/lib/wine/wine64$' | head -n 1)")
+wine_environment
 cmake --install "$build" --prefix "$work/program" >/dev/null
 mkdir -p "$out" "$work/books"
 
@@ -50,13 +44,7 @@ logfont=$("$python" -c 'import struct; print(struct.pack("<5l8B64s", -18, 0, 0, 
 
 for case in dpi144 font; do
   # A prefix of its own for each, kept in the build folder as the window test's is.
-  export WINEPREFIX=$build/wineprefix-scaled-$case
-  # The server's folder beside the prefix, as windows/wine-run.sh has it.
-  export TMPDIR=$WINEPREFIX.tmp
-  mkdir -p "$WINEPREFIX" && mkdir -p -m 700 "$TMPDIR"
-  "$WINEDIR/wineserver" -p </dev/null >"$work/wineserver.log" 2>&1
-  wine wineboot -u || fail "wineboot"
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d 'Noto Sans CJK JP' /f
+  start_wine_prefix "$build/wineprefix-scaled-$case"
   if [ "$case" = dpi144 ]; then
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f
   else

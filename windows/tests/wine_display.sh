@@ -10,22 +10,33 @@ python=/usr/bin/python3
 program_pid=""
 
 # The display, then the prefix: a Japanese system as the program's users have
-# (code page 932, Japanese system texts). The prefix is kept in the build
-# folder between runs; its Wine server starts here, its output to files, since
-# Wine's helper processes keep whatever streams they inherit open.
+# (code page 932, Japanese system texts).
 start_wine_display() {
   start_display
   # Wine writes its prefix and user folders under the home it is given.
   export HOME=$work/home
+  wine_environment
+  start_wine_prefix "$build/wineprefix-window"
+}
+
+# The locale (Japanese, built into the build folder once) and Wine's own
+# settings; sets WINEDIR.
+wine_environment() {
   if [ ! -f "$build/locale/ja_JP.UTF-8/LC_CTYPE" ]; then
     mkdir -p "$build/locale"
     localedef -i ja_JP -f UTF-8 "$build/locale/ja_JP.UTF-8" || [ -f "$build/locale/ja_JP.UTF-8/LC_CTYPE" ]
   fi
   export LOCPATH=$build/locale LANG=ja_JP.UTF-8
   unset LC_ALL
-  export WINEPREFIX=$build/wineprefix-window WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
   WINEDIR=$(dirname "$(dpkg -L wine64 | grep -E '/lib/wine/wine64$' | head -n 1)")
+}
+
+# The prefix $1, kept in the build folder between runs, made ready; its Wine
+# server starts here, its output to files, since Wine's helper processes keep
+# whatever streams they inherit open.
+start_wine_prefix() {
+  export WINEPREFIX=$1
   # The server's folder beside the prefix, as windows/wine-run.sh has it.
   export TMPDIR=$WINEPREFIX.tmp
   mkdir -p "$WINEPREFIX" && mkdir -p -m 700 "$TMPDIR"

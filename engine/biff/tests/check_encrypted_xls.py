@@ -12,10 +12,7 @@ stream decrypts under the new salt to the same property sets as before."""
 import hashlib
 import io
 import os
-import shutil
-import signal
 import struct
-import subprocess
 import sys
 import tempfile
 
@@ -24,6 +21,9 @@ import xlrd
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_xls  # noqa: E402
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testdata"))
+import encrypted_workbook  # noqa: E402
+import libreoffice  # noqa: E402
 
 NEVER_ENCRYPTED = {0x0809, 0x002F, 0x0194, 0x0195, 0x00E1, 0x0196, 0x0138}
 
@@ -94,23 +94,8 @@ def plain_book(path, kind, password):
         at, body = file_pass(stream)
         stream = stream[:at] + b"\0\0" + stream[at + 2:at + 4] + bytes(len(body)) + stream[at + 4 + len(body):]
     else:
-        import msoffcrypto
-        with open(path, "rb") as f:
-            office = msoffcrypto.OfficeFile(f)
-            office.load_key(password=password)
-            out = io.BytesIO()
-            office.decrypt(out)
-        stream = workbook_stream(olefile.OleFileIO(io.BytesIO(out.getvalue())))[1]
+        stream = workbook_stream(olefile.OleFileIO(io.BytesIO(encrypted_workbook.plaintext(path, password))))[1]
     return xlrd.open_workbook(file_contents=stream, logfile=open(os.devnull, "w")), stream
-
-
-def active_tab(stream):
-    at = 0
-    while at + 4 <= len(stream):
-        rid, size = struct.unpack_from("<HH", stream, at)
-        if rid == 0x3D:
-            return struct.unpack_from("<H", stream, at + 4 + 10)[0]
-        at += 4 + size
 
 
 def summary_pieces(path, password):
@@ -146,27 +131,13 @@ def summary_pieces(path, password):
 def libreoffice_values(paths, password, scratch):
     """Sheet names and cell strings of each file as LibreOffice reads it with
     the password, in one LibreOffice session."""
-    script = os.path.join(scratch, "lo_read.py")
-    with open(script, "w") as f:
-        f.write(LO_SCRIPT)
     outs = [os.path.join(scratch, f"lo-{i}.txt") for i in range(len(paths))]
-    pipe = "tidybook-check-" + os.path.basename(scratch)
-    office = subprocess.Popen(["soffice", f"-env:UserInstallation=file://{scratch}/profile", "--headless",
-                               "--invisible", "--nologo", "--norestore",
-                               f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    try:
+    with libreoffice.listening(scratch, "check") as pipe:
         env = dict(os.environ, CHECK_PASSWORD=password)
         args = [a for pair in zip((os.path.abspath(p) for p in paths), outs) for a in pair]
         # The bridge may crash the client as the office goes down: what
         # counts is that every file was read (each written whole, then renamed).
-        subprocess.run(["/usr/bin/python3", script, pipe] + args, env=env, timeout=600)
-    finally:
-        try:
-            office.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            os.killpg(office.pid, signal.SIGKILL)  # soffice.bin too, not only its launcher
-            office.wait()
+        libreoffice.run_client(LO_SCRIPT, [pipe] + args, env=env, timeout=600)
     values = []
     for out in outs:
         if not os.path.exists(out):
@@ -177,21 +148,10 @@ def libreoffice_values(paths, password, scratch):
 
 
 LO_SCRIPT = r'''
-import os, sys, time, uno
-from com.sun.star.beans import PropertyValue
-def pv(n, v):
-    p = PropertyValue(); p.Name, p.Value = n, v; return p
+import os, sys, uno
+from libreoffice import desktop as connect, pv, terminate
 pipe, pairs = sys.argv[1], sys.argv[2:]
-ctx0 = uno.getComponentContext()
-resolver = ctx0.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", ctx0)
-for _ in range(3000):
-    try:
-        ctx = resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext"); break
-    except Exception:
-        time.sleep(0.1)
-else:
-    sys.exit("LibreOffice did not answer")
-desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+desktop = connect(pipe)
 for path, out in zip(pairs[0::2], pairs[1::2]):
     doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
                                        (pv("Hidden", True), pv("Password", os.environ["CHECK_PASSWORD"])))
@@ -206,10 +166,7 @@ for path, out in zip(pairs[0::2], pairs[1::2]):
     with open(out + ".part", "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
     os.rename(out + ".part", out)
-try:
-    desktop.terminate()
-except Exception:
-    pass
+terminate(desktop)
 '''
 
 
@@ -222,8 +179,8 @@ def main(mode, kind, password_file, before, after, *args):
     if check_xls.values(old) != check_xls.values(new):
         problems.append("cell values differ")
     if mode == "tidy":
-        if active_tab(new_stream) != 0:
-            problems.append(f"active tab {active_tab(new_stream)}")
+        if check_xls.active_tab_of(new_stream) != 0:
+            problems.append(f"active tab {check_xls.active_tab_of(new_stream)}")
         for i, s in enumerate(new.sheets()):
             first = i == 0
             state = (s.sheet_selected, s.sheet_visible, s.first_visible_rowx, s.first_visible_colx,

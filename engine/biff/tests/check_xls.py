@@ -27,6 +27,11 @@ def active_tab(path):
         stream = doc.get_named_stream(name)
         if stream:
             break
+    return active_tab_of(stream)
+
+
+def active_tab_of(stream):
+    """WINDOW1.itabCur of the first window in a workbook stream."""
     at = 0
     while at + 4 <= len(stream):
         rid, size = struct.unpack_from("<HH", stream, at)

@@ -9,11 +9,13 @@ usage: make_fixtures.py FOLDER"""
 import datetime
 import os
 import shutil
-import signal
 import subprocess
 import sys
 
 import openpyxl
+
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testdata"))
+import libreoffice  # noqa: E402
 
 
 def make_xlsx(path):
@@ -81,49 +83,18 @@ def store_encrypted(source, targets):
     password to open, through UNO (its command line cannot encrypt):
     `targets` maps each file to its password."""
     import tempfile
-    import time
     import uno
-    from com.sun.star.beans import PropertyValue
-
-    def pv(name, value):
-        p = PropertyValue()
-        p.Name, p.Value = name, value
-        return p
-
-    with tempfile.TemporaryDirectory(prefix="lo-encrypt-") as scratch:
-        pipe = "tidybook-fixture-" + os.path.basename(scratch)
-        office = subprocess.Popen(["soffice", f"-env:UserInstallation=file://{scratch}/profile", "--headless",
-                                   "--invisible", "--nologo", "--norestore",
-                                   f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        try:
-            resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
-                "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
-            for _ in range(3000):
-                try:
-                    ctx = resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext")
-                    break
-                except Exception:
-                    time.sleep(0.1)
-            else:
-                sys.exit("LibreOffice did not answer")
-            desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-            doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(source)), "_blank", 0,
-                                               (pv("Hidden", True),))
-            for target, password in targets.items():
-                doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)),
-                               (pv("FilterName", "MS Excel 97"), pv("Password", password)))
-            doc.close(True)
-            try:
-                desktop.terminate()
-            except Exception:
-                pass  # the bridge goes down with the office
-        finally:
-            try:
-                office.wait(timeout=60)
-            except subprocess.TimeoutExpired:
-                os.killpg(office.pid, signal.SIGKILL)  # soffice.bin too, not only its launcher
-                office.wait()
+    pv = libreoffice.pv
+    with tempfile.TemporaryDirectory(prefix="lo-encrypt-") as scratch, \
+            libreoffice.listening(scratch, "fixture") as pipe:
+        desktop = libreoffice.desktop(pipe)
+        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(source)), "_blank", 0,
+                                           (pv("Hidden", True),))
+        for target, password in targets.items():
+            doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)),
+                           (pv("FilterName", "MS Excel 97"), pv("Password", password)))
+        doc.close(True)
+        libreoffice.terminate(desktop)
 
 
 def main(folder):

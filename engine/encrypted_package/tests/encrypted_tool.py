@@ -16,17 +16,18 @@ import io
 import os
 import re
 import shutil
-import signal
 import struct
-import subprocess
 import sys
 import tempfile
 import zipfile
 
-import msoffcrypto
 import olefile
 import openpyxl
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testdata"))
+import encrypted_workbook  # noqa: E402
+import libreoffice  # noqa: E402
 
 BLOCK = {
     "input": bytes.fromhex("fea7d2763b4b9e79"), "value": bytes.fromhex("d7aa0f6d3061344e"),
@@ -173,12 +174,8 @@ def decrypt(path, password):
     if info[:4] == b"\x04\x00\x04\x00" and not re.search(
             rb'cipherAlgorithm="AES" cipherChaining="ChainingModeCBC" hashAlgorithm="SHA(256|384|512)"', info):
         return agile_decrypt(info, s["EncryptedPackage"], password)
-    with open(path, "rb") as f:
-        office = msoffcrypto.OfficeFile(f)
-        office.load_key(password=password, verify_password=True)
-        out = io.BytesIO()
-        office.decrypt(out, **({"verify_integrity": True} if info[:4] == b"\x04\x00\x04\x00" else {}))
-        return out.getvalue()
+    return encrypted_workbook.plaintext(path, password, verify_password=True,
+                                        verify_integrity=info[:4] == b"\x04\x00\x04\x00")
 
 
 def replace_streams(path, changes):
@@ -217,51 +214,25 @@ def libreoffice_standard(out, password):
     with tempfile.TemporaryDirectory(prefix="tidybook-lo-") as scratch:
         src = os.path.join(scratch, "plain.xlsx")
         wb.save(src)
-        script = os.path.join(scratch, "store.py")
-        with open(script, "w") as f:
-            f.write(UNO_SCRIPT)
-        pipe = f"tidybook{os.getpid()}"
-        profile = "file://" + os.path.join(scratch, "profile")
-        office = subprocess.Popen(["soffice", "--headless", "--invisible", "--nologo", "--norestore",
-                                   f"-env:UserInstallation={profile}",
-                                   f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        try:
-            subprocess.run(["/usr/bin/python3", script, pipe, src, os.path.abspath(out)], check=True,
-                           input=password.encode(), timeout=180)
-            office.wait(timeout=60)  # the script ends LibreOffice
-        finally:
-            if office.poll() is None:
-                os.killpg(office.pid, signal.SIGKILL)  # soffice.bin too, not only its launcher
-                office.wait()
+        with libreoffice.listening(scratch, "standard") as pipe:
+            libreoffice.run_client(UNO_SCRIPT, [pipe, src, os.path.abspath(out)], check=True,
+                                   input=password.encode(), timeout=180)
 
 
 UNO_SCRIPT = r'''
-import sys, time, uno
-from com.sun.star.beans import PropertyValue, NamedValue
+import sys, uno
+from com.sun.star.beans import NamedValue
+from libreoffice import desktop as connect, pv, terminate
 pipe, src, out = sys.argv[1:4]
 password = sys.stdin.read()
-local = uno.getComponentContext()
-resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-for _ in range(120):
-    try:
-        ctx = resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext")
-        break
-    except Exception:
-        time.sleep(0.5)
-desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-def pv(n, v):
-    p = PropertyValue(); p.Name = n; p.Value = v; return p
+desktop = connect(pipe)
 def nv(n, v):
     p = NamedValue(); p.Name = n; p.Value = v; return p
 doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(src), "_blank", 0, (pv("Hidden", True),))
 enc = uno.Any("[]com.sun.star.beans.NamedValue", (nv("OOXPassword", password), nv("CryptoType", "Standard")))
 uno.invoke(doc, "storeToURL", (uno.systemPathToFileUrl(out), (pv("FilterName", "Calc MS Excel 2007 XML"), pv("EncryptionData", enc))))
 doc.close(True)
-try:
-    desktop.terminate()
-except Exception:
-    pass  # the connection goes with the office
+terminate(desktop)
 '''
 
 
