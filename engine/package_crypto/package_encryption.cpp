@@ -2,7 +2,6 @@
 
 #include "engine/package_crypto/agile_key.h"
 #include "engine/package_crypto/error.h"
-#include "engine/package_crypto/password_bytes.h"
 #include "engine/package_crypto/standard_key.h"
 #include "engine/little_endian.h"
 
@@ -62,7 +61,7 @@ PackageEncryption PackageEncryption::Read(std::string stream) {
 }
 
 std::optional<PackageKey> PackageEncryption::Unlock(const crypto::SecretString& password) const {
-    const crypto::SecretBytes utf16 = Utf16Le(password);
+    const crypto::SecretBytes utf16 = crypto::PasswordUtf16Le(password);
     PackageKey key;
     if (const auto* agile = std::get_if<AgileInfo>(&info_)) {
         auto intermediate = UnlockAgile(*agile, utf16);
@@ -82,7 +81,7 @@ std::optional<PackageKey> PackageEncryption::Unlock(const crypto::SecretString& 
 }
 
 std::unique_ptr<Renewal> PackageEncryption::Renew(const crypto::SecretString& password) const {
-    const crypto::SecretBytes utf16 = Utf16Le(password);
+    const crypto::SecretBytes utf16 = crypto::PasswordUtf16Le(password);
     if (const auto* agile = std::get_if<AgileInfo>(&info_)) return std::make_unique<AgileNew>(RenewAgile(*agile, utf16));
     return std::make_unique<StandardNew>(RenewStandard(std::get<StandardInfo>(info_), utf16));
 }
