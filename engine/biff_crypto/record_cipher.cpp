@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/little_endian.h"
+
 namespace engine::biff_crypto {
 
 namespace {
@@ -18,8 +20,8 @@ Rc4Cipher::Rc4Cipher(Derivation derivation, crypto::SecretBytes secret, std::siz
 Rc4Cipher::~Rc4Cipher() = default;
 
 crypto::SecretBytes Rc4Cipher::BlockKey(std::uint32_t block) const {
-    const std::uint8_t le[4] = {static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(block >> 8),
-                                static_cast<std::uint8_t>(block >> 16), static_cast<std::uint8_t>(block >> 24)};
+    std::uint8_t le[4];
+    Set32(reinterpret_cast<char*>(le), block);
     std::unique_ptr<crypto::Hasher>& hasher = derivation_ == Derivation::Md5 ? md5_ : sha1_;
     if (!hasher) hasher = std::make_unique<crypto::Hasher>(derivation_ == Derivation::Md5 ? crypto::Hash::Md5 : crypto::Hash::Sha1);
     hasher->Write(crypto::AsBytes(secret_));

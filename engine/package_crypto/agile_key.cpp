@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/little_endian.h"
 #include "engine/package_crypto/segment_cipher.h"
 
 namespace engine::package_crypto {
@@ -25,10 +26,7 @@ SecretBytes PasswordHash(const AgileInfo& info, const SecretBytes& password) {
     SecretBytes buffer(4 + info.key.hashBytes);
     h.FinishInto(buffer.data() + 4);
     for (std::uint32_t i = 0; i < info.spinCount; ++i) {
-        buffer[0] = static_cast<std::uint8_t>(i);
-        buffer[1] = static_cast<std::uint8_t>(i >> 8);
-        buffer[2] = static_cast<std::uint8_t>(i >> 16);
-        buffer[3] = static_cast<std::uint8_t>(i >> 24);
+        Set32(reinterpret_cast<char*>(buffer.data()), i);
         h.Write(crypto::AsBytes(buffer));
         h.FinishInto(buffer.data() + 4);
     }
