@@ -78,6 +78,14 @@ crypto::SecretBytes CryptoApiSecret(const crypto::SecretBytes& password, const s
     return crypto::Digest(crypto::Hash::Sha1, {salt, kSaltSize}, crypto::AsBytes(password));
 }
 
+// RC4 1.1 and CryptoAPI's cipher of `password` under `salt`.
+std::unique_ptr<Rc4Cipher> Rc4Of(Kind kind, const crypto::SecretString& password, const std::uint8_t* salt,
+                                 std::size_t keyBytes) {
+    const crypto::SecretBytes utf16 = PasswordUtf16(password);
+    if (kind == Kind::Rc4) return std::make_unique<Rc4Cipher>(Rc4Cipher::Derivation::Md5, Rc4Secret(utf16, salt), keyBytes);
+    return std::make_unique<Rc4Cipher>(Rc4Cipher::Derivation::CryptoApi, CryptoApiSecret(utf16, salt), keyBytes);
+}
+
 }  // namespace
 
 FilePass::FilePass(std::string body, bool biff5) : body_(std::move(body)) {
@@ -139,11 +147,8 @@ std::unique_ptr<RecordCipher> FilePass::Open(const crypto::SecretString& passwor
         }
         return nullptr;
     }
-    const crypto::SecretBytes utf16 = PasswordUtf16(password);
-    const std::uint8_t* salt = Ptr(body_, saltAt_);
+    auto cipher = Rc4Of(kind_, password, Ptr(body_, saltAt_), keyBytes_);
     const bool md5 = kind_ == Kind::Rc4;
-    auto cipher = std::make_unique<Rc4Cipher>(md5 ? Rc4Cipher::Derivation::Md5 : Rc4Cipher::Derivation::CryptoApi,
-                                              md5 ? Rc4Secret(utf16, salt) : CryptoApiSecret(utf16, salt), keyBytes_);
     // Verifier and its hash are one RC4 stream under block 0's key.
     const std::size_t hashSize = md5 ? 16 : 20;
     const std::size_t hashAt = md5 ? saltAt_ + 32 : saltAt_ + 36;
@@ -165,10 +170,8 @@ FilePass::Renewed FilePass::Renew(const crypto::SecretString& password) const {
     std::uint8_t salt[kSaltSize];
     crypto::RandomBytes(salt, kSaltSize);
     std::memcpy(body.data() + saltAt_, salt, kSaltSize);
-    const crypto::SecretBytes utf16 = PasswordUtf16(password);
+    auto cipher = Rc4Of(kind_, password, salt, keyBytes_);
     const bool md5 = kind_ == Kind::Rc4;
-    auto cipher = std::make_unique<Rc4Cipher>(md5 ? Rc4Cipher::Derivation::Md5 : Rc4Cipher::Derivation::CryptoApi,
-                                              md5 ? Rc4Secret(utf16, salt) : CryptoApiSecret(utf16, salt), keyBytes_);
     crypto::SecretBytes both = crypto::RandomSecret(16);
     const crypto::SecretBytes digest = crypto::Digest(md5 ? crypto::Hash::Md5 : crypto::Hash::Sha1, crypto::AsBytes(both));
     both.insert(both.end(), digest.begin(), digest.end());
