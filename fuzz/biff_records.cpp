@@ -4,7 +4,6 @@
 // changing nothing.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/biff/book.h"
@@ -16,19 +15,6 @@
 namespace {
 
 using namespace engine;
-
-class MemoryStream : public cfb::Stream {
-public:
-    explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    void ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override {
-        if (offset > bytes_.size() || n > bytes_.size() - offset) throw cfb::Error("past the end");
-        std::memcpy(buffer, bytes_.data() + offset, n);
-    }
-
-private:
-    std::string bytes_;
-};
 
 std::string Apply(const std::string& bytes, const std::vector<cfb::StreamEdit>& edits) {
     std::string out;
@@ -49,7 +35,7 @@ struct Read {
 };
 
 Read ReadStream(const std::string& bytes) {
-    MemoryStream stream(bytes);
+    cfb::BytesStream stream(bytes);
     biff::RecordReader reader(stream);
     Read r;
     r.layout = biff::ScanWorkbookStream(reader);
@@ -72,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Tidy(after);
     std::vector<cfb::StreamEdit> edits;
     try {
-        MemoryStream stream(bytes);
+        cfb::BytesStream stream(bytes);
         biff::RecordReader reader(stream);
         edits = biff::BookEdits(before.layout, reader, before.book, after);
     } catch (const platform::Error&) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/little_endian.h"
 #include "engine/package_crypto/decrypting_reader.h"
 #include "engine/package_crypto/package_encryption.h"
 #include "platform/error.h"
@@ -56,7 +57,7 @@ void ReadThrough(std::shared_ptr<Bytes> package, std::unique_ptr<package_crypto:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
-    const std::uint32_t infoSize = data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t{data[3]} << 24;
+    const std::uint32_t infoSize = engine::Get32(reinterpret_cast<const char*>(data));
     if (infoSize > size - 4) return 0;
     const std::string info(reinterpret_cast<const char*>(data) + 4, infoSize);
     auto package = std::make_shared<Bytes>(std::string(reinterpret_cast<const char*>(data) + 4 + infoSize,

@@ -146,28 +146,29 @@ void ReplacementFile::WriteThrough(const char* p, std::size_t size) {
     }
 }
 
-void ReplacementFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
-    FlushBuffer();
-    if (offset > written_ || size > written_ - offset) Fail(target_, "write");
+// One read or write of all `size` bytes at `offset`. The call moves the
+// file pointer; it goes back to the end, where the next Write appends.
+static bool Positioned(HANDLE handle, bool write, std::uint64_t offset, void* data, std::size_t size) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD done = 0;
-    if (!WriteFile(handle_, data, static_cast<DWORD>(size), &done, &at) || done != size) Fail(target_, "write");
+    const BOOL ok = write ? WriteFile(handle, data, static_cast<DWORD>(size), &done, &at)
+                          : ReadFile(handle, data, static_cast<DWORD>(size), &done, &at);
     LARGE_INTEGER end{};
-    if (!SetFilePointerEx(handle_, end, nullptr, FILE_END)) Fail(target_, "write");
+    return ok && done == size && SetFilePointerEx(handle, end, nullptr, FILE_END);
+}
+
+void ReplacementFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+    FlushBuffer();
+    if (offset > written_ || size > written_ - offset || !Positioned(handle_, true, offset, const_cast<void*>(data), size))
+        Fail(target_, "write");
 }
 
 void ReplacementFile::ReadAt(std::uint64_t offset, void* data, std::size_t size) {
     FlushBuffer();
-    if (offset > written_ || size > written_ - offset) Fail(target_, "read");
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD done = 0;
-    if (!ReadFile(handle_, data, static_cast<DWORD>(size), &done, &at) || done != size) Fail(target_, "read");
-    LARGE_INTEGER end{};
-    if (!SetFilePointerEx(handle_, end, nullptr, FILE_END)) Fail(target_, "read");
+    if (offset > written_ || size > written_ - offset || !Positioned(handle_, false, offset, data, size))
+        Fail(target_, "read");
 }
 
 void ReplacementFile::Commit(const WrittenCheck& check) {

@@ -4,6 +4,7 @@
 
 #include "engine/biff/record_ids.h"
 #include "engine/crypto/secret.h"
+#include "engine/little_endian.h"
 
 namespace engine::biff {
 
@@ -51,7 +52,8 @@ std::optional<CipherStream::Record> CipherStream::HeaderAt(std::uint64_t at, con
         std::copy_n(window + (at - windowAt), 4, h);
     else
         InnerHeader(at, h);
-    Record r{at, static_cast<std::uint16_t>(h[0] | h[1] << 8), static_cast<std::uint16_t>(h[2] | h[3] << 8)};
+    const auto* bytes = reinterpret_cast<const char*>(h);
+    Record r{at, Get16(bytes), Get16(bytes + 2)};
     if (r.End() > size_) {
         tail_ = at;
         return std::nullopt;

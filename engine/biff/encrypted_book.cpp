@@ -54,20 +54,6 @@ void CheckEntries(const cfb::CompoundFile& file, Kind kind) {
     }
 }
 
-// A stream held in memory: the re-keyed `encryption` stream, small.
-class BytesStream : public cfb::Stream {
-public:
-    explicit BytesStream(std::string bytes) : bytes_(std::move(bytes)) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    void ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override {
-        if (offset > bytes_.size() || n > bytes_.size() - offset) throw cfb::Error("ストリームの終わりを越えて読もうとしました");
-        std::memcpy(buffer, bytes_.data() + offset, n);
-    }
-
-private:
-    std::string bytes_;
-};
-
 std::string ReadWhole(const cfb::CompoundFile& file, std::uint32_t entry) {
     auto stream = file.OpenStream(entry);
     if (stream->Size() > biff_crypto::SummaryStream::kMaxSize)
@@ -134,7 +120,7 @@ EncryptedBook::Written EncryptedBook::Save(std::uint32_t entry, std::shared_ptr<
     out.streams.push_back({entry, std::make_shared<CipherStream>(out.plain, renewed.cipher->Clone(),
                                                                  CipherStream::Direction::Encrypt, filePassRecord_.End())});
     if (summary_)
-        out.streams.push_back({*summaryEntry_, std::make_shared<BytesStream>(summary_->Encrypted(AsRc4(*renewed.cipher)))});
+        out.streams.push_back({*summaryEntry_, std::make_shared<cfb::BytesStream>(summary_->Encrypted(AsRc4(*renewed.cipher)))});
     return out;
 }
 

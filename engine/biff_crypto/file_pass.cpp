@@ -6,6 +6,7 @@
 #include "engine/biff_crypto/error.h"
 #include "engine/biff_crypto/password_bytes.h"
 #include "engine/crypto/crypto.h"
+#include "engine/little_endian.h"
 
 namespace engine::biff_crypto {
 
@@ -14,11 +15,6 @@ namespace {
 constexpr std::size_t kSaltSize = 16;
 constexpr std::uint32_t kAlgRc4 = 0x6801, kAlgSha1 = 0x8004;
 constexpr std::uint32_t kFlagCryptoApi = 0x04;
-
-std::uint16_t U16(const std::string& s, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8);
-}
-std::uint32_t U32(const std::string& s, std::size_t at) { return U16(s, at) | static_cast<std::uint32_t>(U16(s, at + 2)) << 16; }
 
 const std::uint8_t* Ptr(const std::string& s, std::size_t at) { return reinterpret_cast<const std::uint8_t*>(s.data() + at); }
 
@@ -82,6 +78,14 @@ crypto::SecretBytes CryptoApiSecret(const crypto::SecretBytes& password, const s
     return crypto::Digest(crypto::Hash::Sha1, {salt, kSaltSize}, crypto::AsBytes(password));
 }
 
+// RC4 1.1 and CryptoAPI's cipher of `password` under `salt`.
+std::unique_ptr<Rc4Cipher> Rc4Of(Kind kind, const crypto::SecretString& password, const std::uint8_t* salt,
+                                 std::size_t keyBytes) {
+    const crypto::SecretBytes utf16 = PasswordUtf16(password);
+    if (kind == Kind::Rc4) return std::make_unique<Rc4Cipher>(Rc4Cipher::Derivation::Md5, Rc4Secret(utf16, salt), keyBytes);
+    return std::make_unique<Rc4Cipher>(Rc4Cipher::Derivation::CryptoApi, CryptoApiSecret(utf16, salt), keyBytes);
+}
+
 }  // namespace
 
 FilePass::FilePass(std::string body, bool biff5) : body_(std::move(body)) {
@@ -91,7 +95,7 @@ FilePass::FilePass(std::string body, bool biff5) : body_(std::move(body)) {
         return;
     }
     if (body_.size() < 2) throw Damaged("FILEPASS レコードの長さが不正です");
-    const std::uint16_t type = U16(body_, 0);
+    const std::uint16_t type = Get16(body_, 0);
     if (type == 0) {
         if (body_.size() != 6) throw Damaged("FILEPASS レコードの長さが不正です");
         kind_ = Kind::Xor;
@@ -99,7 +103,7 @@ FilePass::FilePass(std::string body, bool biff5) : body_(std::move(body)) {
     }
     if (type != 1) throw Unsupported("この方式で暗号化されたブックには対応していません（FILEPASS の種類が不明です）");
     if (body_.size() < 6) throw Damaged("FILEPASS レコードの長さが不正です");
-    const std::uint16_t major = U16(body_, 2), minor = U16(body_, 4);
+    const std::uint16_t major = Get16(body_, 2), minor = Get16(body_, 4);
     if (major == 1 && minor == 1) {
         if (body_.size() != 6 + 3 * kSaltSize) throw Damaged("FILEPASS レコードの長さが不正です");
         kind_ = Kind::Rc4;
@@ -111,19 +115,19 @@ FilePass::FilePass(std::string body, bool biff5) : body_(std::move(body)) {
     // Flags (4), header size (4), header, verifier (SaltSize 4, salt 16,
     // verifier 16, hash size 4, hash 20).
     if (body_.size() < 14) throw Damaged("FILEPASS レコードの長さが不正です");
-    const std::uint32_t headerSize = U32(body_, 10);
+    const std::uint32_t headerSize = Get32(body_, 10);
     if (headerSize < 32 || headerSize > body_.size() || body_.size() - headerSize != 14 + 60)
         throw Damaged("FILEPASS レコードの暗号化ヘッダーの長さが不正です");
     const std::size_t h = 14;
-    const std::uint32_t flags = U32(body_, h), algId = U32(body_, h + 8), algHash = U32(body_, h + 12);
-    std::uint32_t keyBits = U32(body_, h + 16);
+    const std::uint32_t flags = Get32(body_, h), algId = Get32(body_, h + 8), algHash = Get32(body_, h + 12);
+    std::uint32_t keyBits = Get32(body_, h + 16);
     if (!(flags & kFlagCryptoApi) || (algId != kAlgRc4 && algId != 0) || (algHash != kAlgSha1 && algHash != 0))
         throw Unsupported("この方式で暗号化されたブックには対応していません（RC4 CryptoAPI 以外の暗号です）");
     if (keyBits == 0) keyBits = 40;
     if (keyBits < 40 || keyBits > 128 || keyBits % 8 != 0)
         throw Damaged("FILEPASS レコードの鍵の長さが不正です");
     const std::size_t v = h + headerSize;
-    if (U32(body_, v) != kSaltSize || U32(body_, v + 36) != 20) throw Damaged("FILEPASS レコードの検証子が不正です");
+    if (Get32(body_, v) != kSaltSize || Get32(body_, v + 36) != 20) throw Damaged("FILEPASS レコードの検証子が不正です");
     kind_ = Kind::CryptoApi;
     keyBytes_ = keyBits / 8;
     saltAt_ = v + 4;
@@ -132,7 +136,7 @@ FilePass::FilePass(std::string body, bool biff5) : body_(std::move(body)) {
 std::unique_ptr<RecordCipher> FilePass::Open(const crypto::SecretString& password) const {
     if (kind_ == Kind::Xor) {
         const std::size_t at = body_.size() - 4;
-        const std::uint16_t key = U16(body_, at), verifier = U16(body_, at + 2);
+        const std::uint16_t key = Get16(body_, at), verifier = Get16(body_, at + 2);
         for (const crypto::SecretBytes& bytes : XorPasswordCandidates(password)) {
             if (XorKey(bytes) != key || XorVerifier(bytes) != verifier) continue;
             std::uint8_t array[16];
@@ -143,11 +147,8 @@ std::unique_ptr<RecordCipher> FilePass::Open(const crypto::SecretString& passwor
         }
         return nullptr;
     }
-    const crypto::SecretBytes utf16 = PasswordUtf16(password);
-    const std::uint8_t* salt = Ptr(body_, saltAt_);
+    auto cipher = Rc4Of(kind_, password, Ptr(body_, saltAt_), keyBytes_);
     const bool md5 = kind_ == Kind::Rc4;
-    auto cipher = std::make_unique<Rc4Cipher>(md5 ? Rc4Cipher::Derivation::Md5 : Rc4Cipher::Derivation::CryptoApi,
-                                              md5 ? Rc4Secret(utf16, salt) : CryptoApiSecret(utf16, salt), keyBytes_);
     // Verifier and its hash are one RC4 stream under block 0's key.
     const std::size_t hashSize = md5 ? 16 : 20;
     const std::size_t hashAt = md5 ? saltAt_ + 32 : saltAt_ + 36;
@@ -169,10 +170,8 @@ FilePass::Renewed FilePass::Renew(const crypto::SecretString& password) const {
     std::uint8_t salt[kSaltSize];
     crypto::RandomBytes(salt, kSaltSize);
     std::memcpy(body.data() + saltAt_, salt, kSaltSize);
-    const crypto::SecretBytes utf16 = PasswordUtf16(password);
+    auto cipher = Rc4Of(kind_, password, salt, keyBytes_);
     const bool md5 = kind_ == Kind::Rc4;
-    auto cipher = std::make_unique<Rc4Cipher>(md5 ? Rc4Cipher::Derivation::Md5 : Rc4Cipher::Derivation::CryptoApi,
-                                              md5 ? Rc4Secret(utf16, salt) : CryptoApiSecret(utf16, salt), keyBytes_);
     crypto::SecretBytes both = crypto::RandomSecret(16);
     const crypto::SecretBytes digest = crypto::Digest(md5 ? crypto::Hash::Md5 : crypto::Hash::Sha1, crypto::AsBytes(both));
     both.insert(both.end(), digest.begin(), digest.end());

@@ -14,34 +14,6 @@ namespace {
 constexpr std::size_t kMaxUnits = 255;
 constexpr std::size_t kMaxXorBytes = 15;
 
-// UTF-8 to UTF-16 code units; invalid bytes become U+FFFD.
-std::vector<char16_t, crypto::WipingAllocator<char16_t>> Units(const crypto::SecretString& text) {
-    std::vector<char16_t, crypto::WipingAllocator<char16_t>> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = n > 0 && i + n <= text.size();
-        for (std::size_t k = 1; ok && k < n; ++k) {
-            const auto t = static_cast<unsigned char>(text[i + k]);
-            ok = (t & 0xC0) == 0x80;
-            c = (c << 6) | (t & 0x3F);
-        }
-        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-            c = 0xFFFD;
-            n = 1;
-        }
-        if (c >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-        i += n;
-    }
-    return out;
-}
-
 // Windows-1252 at 0x80-0x9F; elsewhere it equals Latin-1.
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -66,24 +38,19 @@ void AddCandidate(std::vector<crypto::SecretBytes>& out, crypto::SecretBytes byt
 }  // namespace
 
 crypto::SecretBytes PasswordUtf16(const crypto::SecretString& password) {
-    const auto units = Units(password);
-    if (units.size() > kMaxUnits) throw Unsupported("パスワードが長すぎます（255 文字まで）");
-    crypto::SecretBytes out;
-    out.reserve(units.size() * 2);
-    for (const char16_t u : units) {
-        out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(u >> 8));
-    }
+    crypto::SecretBytes out = crypto::PasswordUtf16Le(password);
+    if (out.size() / 2 > kMaxUnits) throw Unsupported("パスワードが長すぎます（255 文字まで）");
     return out;
 }
 
 std::vector<crypto::SecretBytes> XorPasswordCandidates(const crypto::SecretString& password) {
     std::vector<crypto::SecretBytes> out;
-    const auto units = Units(password);
+    const crypto::SecretBytes utf16 = crypto::PasswordUtf16Le(password);
     crypto::SecretBytes low, western;
-    for (const char16_t u : units) {
-        low.push_back(static_cast<std::uint8_t>((u & 0xFF) ? (u & 0xFF) : (u >> 8)));
-        western.push_back(Cp1252(u));
+    for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
+        const std::uint8_t lowByte = utf16[i], highByte = utf16[i + 1];
+        low.push_back(lowByte ? lowByte : highByte);
+        western.push_back(Cp1252(static_cast<char16_t>(lowByte | highByte << 8)));
     }
     AddCandidate(out, std::move(low));
     // Converted straight into wiped memory: never as much as the UTF-8.

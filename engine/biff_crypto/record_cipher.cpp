@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/little_endian.h"
+
 namespace engine::biff_crypto {
 
 namespace {
@@ -18,13 +20,12 @@ Rc4Cipher::Rc4Cipher(Derivation derivation, crypto::SecretBytes secret, std::siz
 Rc4Cipher::~Rc4Cipher() = default;
 
 crypto::SecretBytes Rc4Cipher::BlockKey(std::uint32_t block) const {
-    const std::uint8_t le[4] = {static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(block >> 8),
-                                static_cast<std::uint8_t>(block >> 16), static_cast<std::uint8_t>(block >> 24)};
-    std::unique_ptr<crypto::Hasher>& hasher = derivation_ == Derivation::Md5 ? md5_ : sha1_;
-    if (!hasher) hasher = std::make_unique<crypto::Hasher>(derivation_ == Derivation::Md5 ? crypto::Hash::Md5 : crypto::Hash::Sha1);
-    hasher->Write(crypto::AsBytes(secret_));
-    hasher->Write(le);
-    crypto::SecretBytes key = hasher->Finish();
+    std::uint8_t le[4];
+    Set32(reinterpret_cast<char*>(le), block);
+    if (!hasher_) hasher_ = std::make_unique<crypto::Hasher>(derivation_ == Derivation::Md5 ? crypto::Hash::Md5 : crypto::Hash::Sha1);
+    hasher_->Write(crypto::AsBytes(secret_));
+    hasher_->Write(le);
+    crypto::SecretBytes key = hasher_->Finish();
     if (derivation_ == Derivation::Md5) return key;
     key.resize(keyBytes_);
     // A 40-bit key is 5 bytes and 11 zero bytes: RC4 with a 5-byte key

@@ -53,7 +53,7 @@ private:
     Derivation derivation_;
     crypto::SecretBytes secret_;
     std::size_t keyBytes_;
-    mutable std::unique_ptr<crypto::Hasher> md5_, sha1_;  // opened once: a key per 1024 bytes
+    mutable std::unique_ptr<crypto::Hasher> hasher_;  // opened once: a key per 1024 bytes
     // The keystream where the last call left it.
     std::unique_ptr<crypto::Rc4> rc4_;
     std::uint64_t block_ = 0;

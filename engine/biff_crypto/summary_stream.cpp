@@ -4,14 +4,14 @@
 
 #include "engine/biff_crypto/error.h"
 #include "engine/crypto/crypto.h"
+#include "engine/little_endian.h"
 
 namespace engine::biff_crypto {
 
 namespace {
 
-std::uint32_t U32(const crypto::SecretBytes& s, std::uint64_t at) {
-    return s[at] | s[at + 1] << 8 | s[at + 2] << 16 | static_cast<std::uint32_t>(s[at + 3]) << 24;
-}
+std::uint32_t U32(const crypto::SecretBytes& s, std::uint64_t at) { return Get32(reinterpret_cast<const char*>(&s[at])); }
+std::uint16_t U16(const crypto::SecretBytes& s, std::uint64_t at) { return Get16(reinterpret_cast<const char*>(&s[at])); }
 
 constexpr std::size_t kDescriptorFixed = 16;  // offset 4, size 4, block 2, name size 1, flags 1, reserved 4
 
@@ -37,7 +37,7 @@ SummaryStream::SummaryStream(std::string stored, const Rc4Cipher& keys) : stored
     const std::uint64_t arrayEnd = arrayAt + arraySize;
     for (std::uint64_t i = 0; i < count; ++i) {
         if (arrayEnd - at < kDescriptorFixed) Bad("記述子が切れています");
-        Piece piece{U32(plain_, at), U32(plain_, at + 4), static_cast<std::uint32_t>(plain_[at + 8] | plain_[at + 9] << 8)};
+        Piece piece{U32(plain_, at), U32(plain_, at + 4), U16(plain_, at + 8)};
         const std::uint64_t nameUnits = plain_[at + 10];
         at += kDescriptorFixed;
         if (nameUnits == 0 || (arrayEnd - at) / 2 < nameUnits + 1) Bad("名前が切れています");

@@ -1,6 +1,7 @@
 #include "compound_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "chain_source.h"
 #include "impl.h"
@@ -123,6 +124,11 @@ bool CompoundFile::HasRootEntry(std::string_view name) const {
 
 std::unique_ptr<Stream> CompoundFile::OpenStream(std::uint32_t entry) const {
     return std::make_unique<detail::StreamReader>(impl_->StreamSource(entry));
+}
+
+void BytesStream::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
+    if (offset > bytes_.size() || n > bytes_.size() - offset) throw Error("ストリームの終わりを越えて読もうとしました");
+    std::memcpy(buffer, bytes_.data() + offset, n);
 }
 
 }  // namespace engine::cfb

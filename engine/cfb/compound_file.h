@@ -42,6 +42,17 @@ public:
     virtual void ReadAt(std::uint64_t offset, void* buffer, std::size_t n) = 0;
 };
 
+// A stream held in memory: a small one made anew.
+class BytesStream : public Stream {
+public:
+    explicit BytesStream(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    void ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override;
+
+private:
+    std::string bytes_;
+};
+
 class CompoundFile {
 public:
     // Reads and checks the header, FAT, DIFAT, mini FAT and directory.

@@ -84,4 +84,8 @@ using SecretString = BasicSecretString<char>;
 
 inline SecretString ToSecret(std::string_view text) { return SecretString(text.data(), text.size()); }
 
+// A password as every format hashes it: its UTF-16LE code units, no
+// terminator. Bytes that are no UTF-8 become U+FFFD, as on any other way in.
+SecretBytes PasswordUtf16Le(const SecretString& password);
+
 }  // namespace engine::crypto

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/little_endian.h"
 #include "platform/text.h"
 
 #ifdef _WIN32
@@ -25,7 +26,7 @@ std::string Trimmed(std::string text) {
 // The UTF-16 form at `at`: its length, then that many units.
 std::optional<std::string> Utf16At(std::string_view bytes, std::size_t at) {
     if (at + 2 > bytes.size()) return std::nullopt;
-    const std::size_t units = static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+    const std::size_t units = Get16(bytes, at);
     if (units == 0 || units > kMaxName || at + 2 + 2 * units > bytes.size()) return std::nullopt;
     const std::string_view text = bytes.substr(at + 2, 2 * units);
     for (std::size_t i = 0; i < text.size(); i += 2)

@@ -55,9 +55,9 @@ std::function<void(const std::filesystem::path&)> inspectWritten;
 class EncryptingSink : public zip::ByteSink {
 public:
     EncryptingSink(const std::filesystem::path& source, const std::filesystem::path& target,
-                   const crypto::SecretString& password)
+                   const crypto::SecretString& password, package_crypto::SpunHashMemo& spun)
         : original_(std::make_unique<cfb::CompoundFile>(source)),
-          renewal_(package_crypto::PackageEncryption::Read(ReadInfoStream(*original_)).Renew(password)),
+          renewal_(package_crypto::PackageEncryption::Read(ReadInfoStream(*original_)).Renew(password, &spun)),
           out_(target),
           writer_(*original_, RootStream(*original_, kPackageStream), out_),
           cipher_(renewal_->Cipher(), [this](const std::uint8_t* data, std::size_t n) { writer_.Write(data, n); }) {
@@ -129,7 +129,7 @@ std::shared_ptr<zip::ByteSource> EncryptedContainer::Open(const std::filesystem:
         key = std::move(pending_);
         pending_.reset();
     } else {
-        key = package_crypto::PackageEncryption::Read(info).Unlock(password_);
+        key = package_crypto::PackageEncryption::Read(info).Unlock(password_, &spun_);
         if (!key) throw package_crypto::Damaged("パスワードで暗号化を解除できません");
     }
     auto stream = std::make_shared<PackageStream>(file);
@@ -140,7 +140,7 @@ std::shared_ptr<zip::ByteSource> EncryptedContainer::Open(const std::filesystem:
 
 std::unique_ptr<zip::ByteSink> EncryptedContainer::Create(const std::filesystem::path& source,
                                                           const std::filesystem::path& target) const {
-    return std::make_unique<EncryptingSink>(source, target, password_);
+    return std::make_unique<EncryptingSink>(source, target, password_, spun_);
 }
 
 void EncryptedContainer::InspectWrittenForTesting(std::function<void(const std::filesystem::path&)> inspect) {

@@ -41,6 +41,7 @@ private:
     crypto::SecretString password_;
     mutable std::string pendingInfo_;
     mutable std::optional<package_crypto::PackageKey> pending_;
+    mutable package_crypto::SpunHashMemo spun_;  // a save's new header, for its read-back
 };
 
 }  // namespace engine::encrypted_package

@@ -6,11 +6,7 @@
 #include "engine/encrypted_package/encrypted_container.h"
 #include "engine/package_crypto/error.h"
 #include "engine/package_crypto/package_encryption.h"
-#include "engine/ooxml/package.h"
-#include "engine/ooxml/workbook_document.h"
 #include "engine/passwords/find_password.h"
-#include "engine/xlsb/xlsb_document.h"
-#include "engine/zip/archive.h"
 
 namespace engine::encrypted_package {
 
@@ -22,8 +18,8 @@ namespace {
 
 }  // namespace
 
-std::unique_ptr<document::Document> OpenEncryptedPackage(const std::filesystem::path& path,
-                                                         passwords::PasswordSource* passwords) {
+std::shared_ptr<const zip::Container> UnlockEncryptedPackage(const std::filesystem::path& path,
+                                                             passwords::PasswordSource* passwords) {
     std::string info;
     std::optional<package_crypto::PackageEncryption> encryption;
     try {
@@ -42,22 +38,7 @@ std::unique_ptr<document::Document> OpenEncryptedPackage(const std::filesystem::
         key = encryption->Unlock(password);
         return key.has_value();
     });
-    auto container = std::make_shared<EncryptedContainer>(std::move(found.password), std::move(info), std::move(*key));
-    try {
-        auto archive = std::make_unique<zip::Archive>(path, container);
-        ooxml::WorkbookLocation location = ooxml::LocateWorkbook(*archive);
-        switch (location.kind) {
-            case ooxml::PackageKind::XmlWorkbook:
-                return std::make_unique<ooxml::WorkbookDocument>(path, std::move(archive), std::move(location));
-            case ooxml::PackageKind::BinaryWorkbook:
-                archive.reset();
-                return xlsb::OpenXlsbDocument(path, container);
-            case ooxml::PackageKind::NotWorkbook: break;
-        }
-    } catch (const package_crypto::Damaged& e) {
-        CannotOpen(path, std::string("ファイルが壊れています（") + e.what() + "）");
-    }
-    CannotOpen(path, "暗号化されたファイルの中身が Excel のブックではありません");
+    return std::make_shared<EncryptedContainer>(std::move(found.password), std::move(info), std::move(*key));
 }
 
 }  // namespace engine::encrypted_package

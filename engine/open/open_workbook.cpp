@@ -21,18 +21,22 @@ namespace {
     throw platform::Error(document::CannotOpenMessage(path, reason));
 }
 
-std::unique_ptr<document::Document> OpenPackage(const std::filesystem::path& path) {
-    auto archive = std::make_unique<zip::Archive>(path);
+// `container`: where the package's bytes are, the file itself or its
+// decrypted content; `notWorkbook`: the reason when the package is none.
+std::unique_ptr<document::Document> OpenPackage(const std::filesystem::path& path,
+                                                std::shared_ptr<const zip::Container> container,
+                                                const char* notWorkbook) {
+    auto archive = std::make_unique<zip::Archive>(path, container);
     ooxml::WorkbookLocation location = ooxml::LocateWorkbook(*archive);
     switch (location.kind) {
         case ooxml::PackageKind::XmlWorkbook:
             return std::make_unique<ooxml::WorkbookDocument>(path, std::move(archive), std::move(location));
         case ooxml::PackageKind::BinaryWorkbook:
             archive.reset();
-            return xlsb::OpenXlsbDocument(path);
+            return xlsb::OpenXlsbDocument(path, std::move(container));
         case ooxml::PackageKind::NotWorkbook: break;
     }
-    CannotOpen(path, "Excel のブックではありません");
+    CannotOpen(path, notWorkbook);
 }
 
 std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& path, passwords::PasswordSource* passwords) {
@@ -43,7 +47,9 @@ std::unique_ptr<document::Document> OpenCompound(const std::filesystem::path& pa
         workbook = file.FindRootStream("Workbook") || file.FindRootStream("Book");
     }
     // An encrypted package of any kind (.xlsx, .xlsm, .xlsb) looks the same.
-    if (encrypted) return encrypted_package::OpenEncryptedPackage(path, passwords);
+    if (encrypted)
+        return OpenPackage(path, encrypted_package::UnlockEncryptedPackage(path, passwords),
+                           "暗号化されたファイルの中身が Excel のブックではありません");
     if (!workbook) CannotOpen(path, "Excel のブックではありません（複合ファイルにブックのデータがありません）");
     return biff::OpenXlsDocument(path, passwords);
 }
@@ -59,7 +65,7 @@ std::unique_ptr<document::Document> OpenWorkbook(const std::filesystem::path& pa
     }
     try {
         switch (kind) {
-            case FileKind::Zip: return OpenPackage(path);
+            case FileKind::Zip: return OpenPackage(path, zip::PlainFile(), "Excel のブックではありません");
             case FileKind::Compound: return OpenCompound(path, passwords);
             case FileKind::SpreadsheetMl: return spreadsheetml::OpenSpreadsheetMlDocument(path);
             case FileKind::OldBiff: throw platform::Error(biff::BareBiffMessage(path));

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/little_endian.h"
 #include "engine/package_crypto/segment_cipher.h"
 
 namespace engine::package_crypto {
@@ -18,21 +19,23 @@ constexpr std::uint8_t kHmacKeyBlock[] = {0x5F, 0xB2, 0xAD, 0x01, 0x0C, 0xB9, 0x
 constexpr std::uint8_t kHmacValueBlock[] = {0xA0, 0x67, 0x7F, 0x02, 0xB2, 0x2C, 0x84, 0x33};
 
 // H0 = H(salt + password), then H(n+1) = H(LE32(n) + H(n)) spinCount times.
-SecretBytes PasswordHash(const AgileInfo& info, const SecretBytes& password) {
+SecretBytes SpinPassword(const AgileInfo& info, const SecretBytes& password) {
     crypto::Hasher h(info.key.hash);
     h.Write(crypto::AsBytes(info.keySalt.bytes));
     h.Write(crypto::AsBytes(password));
     SecretBytes buffer(4 + info.key.hashBytes);
     h.FinishInto(buffer.data() + 4);
     for (std::uint32_t i = 0; i < info.spinCount; ++i) {
-        buffer[0] = static_cast<std::uint8_t>(i);
-        buffer[1] = static_cast<std::uint8_t>(i >> 8);
-        buffer[2] = static_cast<std::uint8_t>(i >> 16);
-        buffer[3] = static_cast<std::uint8_t>(i >> 24);
+        Set32(reinterpret_cast<char*>(buffer.data()), i);
         h.Write(crypto::AsBytes(buffer));
         h.FinishInto(buffer.data() + 4);
     }
     return SecretBytes(buffer.begin() + 4, buffer.end());
+}
+
+SecretBytes PasswordHash(const AgileInfo& info, const SecretBytes& password, SpunHashMemo* memo) {
+    return Spun(memo, {info.key.hash, crypto::AsBytes(info.keySalt.bytes), info.spinCount, info.key.hashBytes},
+                password, [&] { return SpinPassword(info, password); });
 }
 
 // The password key encryptor's cipher for one of its values.
@@ -77,8 +80,8 @@ bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
 
 }  // namespace
 
-std::optional<SecretBytes> UnlockAgile(const AgileInfo& info, const SecretBytes& password) {
-    const SecretBytes hash = PasswordHash(info, password);
+std::optional<SecretBytes> UnlockAgile(const AgileInfo& info, const SecretBytes& password, SpunHashMemo* memo) {
+    const SecretBytes hash = PasswordHash(info, password, memo);
     const SecretBytes input = Decrypted(KeyCipher(info, hash, kVerifierInputBlock), info.verifierInput.bytes);
     const SecretBytes expected = Decrypted(KeyCipher(info, hash, kVerifierHashBlock), info.verifierHash.bytes);
     const SecretBytes actual =
@@ -98,7 +101,7 @@ AgileIntegrity ReadIntegrity(const AgileInfo& info, const SecretBytes& intermedi
     return integrity;
 }
 
-AgileRenewal RenewAgile(const AgileInfo& old, const SecretBytes& password) {
+AgileRenewal RenewAgile(const AgileInfo& old, const SecretBytes& password, SpunHashMemo* memo) {
     AgileRenewal r;
     r.info = old;
     AgileInfo& info = r.info;
@@ -107,7 +110,7 @@ AgileRenewal RenewAgile(const AgileInfo& old, const SecretBytes& password) {
     r.intermediateKey = crypto::RandomSecret(info.data.keyBytes);
     r.hmacKey = crypto::RandomSecret(info.data.hashBytes);
 
-    const SecretBytes hash = PasswordHash(info, password);
+    const SecretBytes hash = PasswordHash(info, password, memo);
     const SecretBytes verifier = crypto::RandomSecret(info.key.saltBytes);
     Encrypt(KeyCipher(info, hash, kVerifierInputBlock), crypto::AsBytes(verifier), info.verifierInput);
     Encrypt(KeyCipher(info, hash, kVerifierHashBlock),

@@ -6,11 +6,14 @@
 
 #include "engine/crypto/secret.h"
 #include "engine/package_crypto/agile_info.h"
+#include "engine/package_crypto/spun_hash.h"
 
 namespace engine::package_crypto {
 
 // The intermediate key, or nullopt when `password` (UTF-16LE) is wrong.
-std::optional<crypto::SecretBytes> UnlockAgile(const AgileInfo& info, const crypto::SecretBytes& password);
+// `memo`: where the password's spun hash may already be.
+std::optional<crypto::SecretBytes> UnlockAgile(const AgileInfo& info, const crypto::SecretBytes& password,
+                                               SpunHashMemo* memo = nullptr);
 
 // The HMAC key and the HMAC value the stream should have, as the header
 // holds them encrypted with the intermediate key.
@@ -26,7 +29,7 @@ struct AgileRenewal {
     AgileInfo info;
     crypto::SecretBytes intermediateKey, hmacKey;
 };
-AgileRenewal RenewAgile(const AgileInfo& old, const crypto::SecretBytes& password);
+AgileRenewal RenewAgile(const AgileInfo& old, const crypto::SecretBytes& password, SpunHashMemo* memo = nullptr);
 void SealAgile(AgileRenewal& renewal, const crypto::SecretBytes& hmacValue);
 
 }  // namespace engine::package_crypto

@@ -1,19 +1,12 @@
 #pragma once
 // What stops an encrypted package from being opened, apart from its
-// password: damage (Damaged), or a kind of protection that cannot be
-// re-created faithfully (Unsupported). Messages are the user's reason.
-#include "platform/error.h"
+// password: damage, or a kind of protection that cannot be re-created
+// faithfully.
+#include "engine/crypto/error.h"
 
 namespace engine::package_crypto {
 
-class Damaged : public platform::Error {
-public:
-    using platform::Error::Error;
-};
-
-class Unsupported : public platform::Error {
-public:
-    using platform::Error::Error;
-};
+using crypto::Damaged;
+using crypto::Unsupported;
 
 }  // namespace engine::package_crypto

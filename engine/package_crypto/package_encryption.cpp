@@ -2,7 +2,6 @@
 
 #include "engine/package_crypto/agile_key.h"
 #include "engine/package_crypto/error.h"
-#include "engine/package_crypto/password_bytes.h"
 #include "engine/package_crypto/standard_key.h"
 #include "engine/little_endian.h"
 
@@ -61,11 +60,11 @@ PackageEncryption PackageEncryption::Read(std::string stream) {
     return e;
 }
 
-std::optional<PackageKey> PackageEncryption::Unlock(const crypto::SecretString& password) const {
-    const crypto::SecretBytes utf16 = Utf16Le(password);
+std::optional<PackageKey> PackageEncryption::Unlock(const crypto::SecretString& password, SpunHashMemo* memo) const {
+    const crypto::SecretBytes utf16 = crypto::PasswordUtf16Le(password);
     PackageKey key;
     if (const auto* agile = std::get_if<AgileInfo>(&info_)) {
-        auto intermediate = UnlockAgile(*agile, utf16);
+        auto intermediate = UnlockAgile(*agile, utf16, memo);
         if (!intermediate) return std::nullopt;
         AgileIntegrity integrity = ReadIntegrity(*agile, *intermediate);
         key.cipher = AgileSegments(agile->data.cipher, agile->data.chaining, agile->data.hash, *intermediate,
@@ -75,16 +74,16 @@ std::optional<PackageKey> PackageEncryption::Unlock(const crypto::SecretString& 
         key.hmacValue = std::move(integrity.value);
         return key;
     }
-    auto aes = UnlockStandard(std::get<StandardInfo>(info_), utf16);
+    auto aes = UnlockStandard(std::get<StandardInfo>(info_), utf16, memo);
     if (!aes) return std::nullopt;
     key.cipher = StandardSegments(*aes);
     return key;
 }
 
-std::unique_ptr<Renewal> PackageEncryption::Renew(const crypto::SecretString& password) const {
-    const crypto::SecretBytes utf16 = Utf16Le(password);
-    if (const auto* agile = std::get_if<AgileInfo>(&info_)) return std::make_unique<AgileNew>(RenewAgile(*agile, utf16));
-    return std::make_unique<StandardNew>(RenewStandard(std::get<StandardInfo>(info_), utf16));
+std::unique_ptr<Renewal> PackageEncryption::Renew(const crypto::SecretString& password, SpunHashMemo* memo) const {
+    const crypto::SecretBytes utf16 = crypto::PasswordUtf16Le(password);
+    if (const auto* agile = std::get_if<AgileInfo>(&info_)) return std::make_unique<AgileNew>(RenewAgile(*agile, utf16, memo));
+    return std::make_unique<StandardNew>(RenewStandard(std::get<StandardInfo>(info_), utf16, memo));
 }
 
 }  // namespace engine::package_crypto

@@ -11,6 +11,7 @@
 #include "engine/crypto/crypto.h"
 #include "engine/package_crypto/agile_info.h"
 #include "engine/package_crypto/segment_cipher.h"
+#include "engine/package_crypto/spun_hash.h"
 #include "engine/package_crypto/standard_info.h"
 
 namespace engine::package_crypto {
@@ -44,9 +45,10 @@ public:
     static PackageEncryption Read(std::string stream);
 
     Kind KindOf() const { return std::holds_alternative<AgileInfo>(info_) ? Kind::Agile : Kind::Standard; }
-    // nullopt for a wrong password.
-    std::optional<PackageKey> Unlock(const crypto::SecretString& password) const;
-    std::unique_ptr<Renewal> Renew(const crypto::SecretString& password) const;
+    // nullopt for a wrong password. `memo`: the spun hashes of one
+    // workbook's password, shared by a save's new header and its read-back.
+    std::optional<PackageKey> Unlock(const crypto::SecretString& password, SpunHashMemo* memo = nullptr) const;
+    std::unique_ptr<Renewal> Renew(const crypto::SecretString& password, SpunHashMemo* memo = nullptr) const;
 
 private:
     std::variant<AgileInfo, StandardInfo> info_;

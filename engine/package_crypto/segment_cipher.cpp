@@ -1,5 +1,7 @@
 #include "engine/package_crypto/segment_cipher.h"
 
+#include "engine/little_endian.h"
+
 namespace engine::package_crypto {
 
 namespace {
@@ -21,9 +23,8 @@ public:
 
 private:
     void SetIv(std::uint64_t segment) {
-        const std::uint8_t index[4] = {static_cast<std::uint8_t>(segment), static_cast<std::uint8_t>(segment >> 8),
-                                       static_cast<std::uint8_t>(segment >> 16),
-                                       static_cast<std::uint8_t>(segment >> 24)};
+        std::uint8_t index[4];
+        Set32(reinterpret_cast<char*>(index), static_cast<std::uint32_t>(segment));
         const crypto::SecretBytes iv =
             Fit(crypto::AsBytes(crypto::Digest(hash_, crypto::AsBytes(salt_), index)), cipher_.BlockBytes(), 0x36);
         cipher_.SetIv(crypto::AsBytes(iv));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/crypto/crypto.h"
+#include "engine/little_endian.h"
 
 namespace engine::package_crypto {
 
@@ -12,14 +13,14 @@ using crypto::SecretBytes;
 
 constexpr std::uint32_t kSpinCount = 50000;
 
-SecretBytes DeriveKey(const std::uint8_t* salt, const SecretBytes& password, std::size_t keyBytes) {
+SecretBytes SpinKey(const std::uint8_t* salt, const SecretBytes& password, std::size_t keyBytes) {
     crypto::Hasher h(crypto::Hash::Sha1);
     h.Write({salt, kStandardSalt});
     h.Write(crypto::AsBytes(password));
     SecretBytes buffer(24);
     h.FinishInto(buffer.data() + 4);
     for (std::uint32_t i = 0; i < kSpinCount; ++i) {
-        for (int b = 0; b < 4; ++b) buffer[b] = static_cast<std::uint8_t>(i >> (8 * b));
+        Set32(reinterpret_cast<char*>(buffer.data()), i);
         h.Write(crypto::AsBytes(buffer));
         h.FinishInto(buffer.data() + 4);
     }
@@ -38,14 +39,19 @@ SecretBytes DeriveKey(const std::uint8_t* salt, const SecretBytes& password, std
     return key;
 }
 
+SecretBytes DeriveKey(const std::uint8_t* salt, const SecretBytes& password, std::size_t keyBytes, SpunHashMemo* memo) {
+    return Spun(memo, {crypto::Hash::Sha1, {salt, kStandardSalt}, kSpinCount, keyBytes}, password,
+                [&] { return SpinKey(salt, password, keyBytes); });
+}
+
 const std::uint8_t* At(const StandardInfo& info, std::size_t offset) {
     return reinterpret_cast<const std::uint8_t*>(info.bytes.data() + offset);
 }
 
 }  // namespace
 
-std::optional<SecretBytes> UnlockStandard(const StandardInfo& info, const SecretBytes& password) {
-    SecretBytes key = DeriveKey(At(info, info.saltAt), password, info.keyBytes);
+std::optional<SecretBytes> UnlockStandard(const StandardInfo& info, const SecretBytes& password, SpunHashMemo* memo) {
+    SecretBytes key = DeriveKey(At(info, info.saltAt), password, info.keyBytes, memo);
     crypto::BlockCipher aes(crypto::Cipher::Aes, crypto::Chaining::Ecb, crypto::AsBytes(key));
     SecretBytes verifier(At(info, info.verifierAt), At(info, info.verifierAt) + kStandardVerifier);
     SecretBytes hash(At(info, info.verifierHashAt), At(info, info.verifierHashAt) + kStandardVerifierHash);
@@ -58,12 +64,12 @@ std::optional<SecretBytes> UnlockStandard(const StandardInfo& info, const Secret
     return key;
 }
 
-StandardRenewal RenewStandard(const StandardInfo& old, const SecretBytes& password) {
+StandardRenewal RenewStandard(const StandardInfo& old, const SecretBytes& password, SpunHashMemo* memo) {
     StandardRenewal r;
     r.info = old;
     const SecretBytes salt = crypto::RandomSecret(kStandardSalt);
     std::memcpy(r.info.bytes.data() + r.info.saltAt, salt.data(), kStandardSalt);
-    r.key = DeriveKey(salt.data(), password, r.info.keyBytes);
+    r.key = DeriveKey(salt.data(), password, r.info.keyBytes, memo);
     crypto::BlockCipher aes(crypto::Cipher::Aes, crypto::Chaining::Ecb, crypto::AsBytes(r.key));
     SecretBytes verifier = crypto::RandomSecret(kStandardVerifier);
     SecretBytes hash = crypto::Digest(crypto::Hash::Sha1, crypto::AsBytes(verifier));
