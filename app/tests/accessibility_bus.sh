@@ -21,9 +21,12 @@ start_accessibility_bus() {
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 }
 
+# Part of an EXIT trap under set -e: nothing here may fail, or the rest of
+# the trap (the display stopped, the work folder removed) would not run.
 stop_accessibility_bus() {
-  [ -n "${atspi_launcher_pid:-}" ] && kill "$atspi_launcher_pid" 2>/dev/null
-  [ -n "${session_bus_pid:-}" ] && kill "$session_bus_pid" 2>/dev/null
-  wait "${atspi_launcher_pid:-}" "${session_bus_pid:-}" 2>/dev/null
-  return 0
+  local pid
+  for pid in ${atspi_launcher_pid:-} ${session_bus_pid:-}; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
 }

@@ -3,6 +3,13 @@
 # focus given to a window, the program's windows, and a test's usual clean-up
 # and failure report.
 # Needs $work and a fail function; sets xvfb_pid and DISPLAY.
+
+# A test stopped by a signal (a timeout, Ctrl+C) still runs its EXIT trap,
+# which stops the display and removes the work folder: killed by an untrapped
+# signal while it waits for a command substitution, bash ends without it.
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 start_display() {  # [WIDTHxHEIGHT], 1280x1024 unless given
   # The number comes through a pipe: the read returns once Xvfb has written it,
   # which it does when it accepts connections, or at once when Xvfb ends.
