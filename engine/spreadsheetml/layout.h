@@ -46,6 +46,13 @@ struct WorksheetLayout {
     std::uint64_t optionsAnchor = 0;
 };
 
+// The content of a worksheet's Table (between its tags), stepped over
+// rather than parsed: where it is and the CRC-32 of its bytes.
+struct TableSpan {
+    std::uint64_t begin = 0, end = 0;
+    std::uint32_t crc = 0;
+};
+
 struct WorkbookLayout {
     Element root;
     std::optional<Region> excelWorkbook;
@@ -54,6 +61,9 @@ struct WorkbookLayout {
     std::uint64_t excelWorkbookAnchor = 0;
     std::vector<WorksheetLayout> sheets;
     std::uint64_t size = 0;  // the file's size when scanned
+    // Where the layout was read by stepping over the tables: each one's
+    // content, in file order (none when every byte was parsed).
+    std::optional<std::vector<TableSpan>> tables;
 };
 
 }  // namespace engine::spreadsheetml

@@ -1,9 +1,13 @@
 #pragma once
 // Reads a workbook's layout (layout.h) in one streaming pass: the file is
-// scanned in chunks and only the view elements are kept.
+// scanned in chunks and only the view elements are kept. The sheets' tables
+// of cells, nearly all of a file, need not go through the parser: they
+// hold no view element, so they can be stepped over, checked for what could
+// misplace a tag (element_walker.h), while the parser reads the rest.
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/spreadsheetml/layout.h"
 
@@ -18,6 +22,13 @@ inline constexpr std::size_t kMaxViewElementNodes = 10000;
 inline constexpr std::size_t kMaxViewBytes = 16u << 20;
 inline constexpr std::size_t kMaxViewNodes = 200000;
 
+// How a scanner takes the content of a worksheet's Table.
+enum class Tables {
+    Parse,   // through the parser, as every other byte
+    Walk,    // walked (ElementWalker): raises WalkRefused where it cannot vouch for them
+    Expect,  // as the bytes of given spans, known to be well-formed: checked by their CRC
+};
+
 // The layout of a file's bytes fed in order, as it is read or as it is
 // written. Feed raises ooxml::Error (malformed or refused XML), Unsupported
 // (not this format, an encoding other than UTF-8 or Latin-1) or Error
@@ -25,6 +36,10 @@ inline constexpr std::size_t kMaxViewNodes = 200000;
 class LayoutScanner {
 public:
     LayoutScanner();
+    // With Tables::Expect, `expected` are where the tables' contents must be
+    // (in this file's offsets) and their CRCs: a table elsewhere, another
+    // CRC or one missing raises Error.
+    explicit LayoutScanner(Tables tables, std::vector<TableSpan> expected = {});
     ~LayoutScanner();
     LayoutScanner(const LayoutScanner&) = delete;
     LayoutScanner& operator=(const LayoutScanner&) = delete;
@@ -39,7 +54,10 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-// Raises as LayoutScanner does.
+// Walks the tables; where the walk cannot vouch for the file, it is parsed
+// whole instead, which then decides. Raises as LayoutScanner does.
 WorkbookLayout ReadLayout(const std::filesystem::path& path);
+// Every byte through the parser.
+WorkbookLayout ParseLayout(const std::filesystem::path& path);
 
 }  // namespace engine::spreadsheetml

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "engine/ooxml/error.h"
 #include "engine/spreadsheetml/error.h"
@@ -14,7 +15,8 @@ namespace {
 
 class CheckedOutput {
 public:
-    explicit CheckedOutput(const std::filesystem::path& path) : file_(path) {}
+    CheckedOutput(const std::filesystem::path& path, std::optional<std::vector<TableSpan>> tables)
+        : file_(path), scanner_(tables ? Tables::Expect : Tables::Parse, tables ? std::move(*tables) : std::vector<TableSpan>{}) {}
 
     void Write(const char* data, std::size_t size) {
         file_.Write(data, size);
@@ -48,10 +50,28 @@ private:
     LayoutScanner scanner_;
 };
 
+// Where the tables' contents are in the written file: each moved by the
+// splices before it; none at all when a splice falls inside one (the
+// written file is then parsed whole).
+std::optional<std::vector<TableSpan>> TablesAfter(const std::vector<Splice>& splices,
+                                                  const std::vector<TableSpan>* tables) {
+    if (!tables) return std::nullopt;
+    std::vector<TableSpan> moved;
+    std::int64_t shift = 0;
+    auto s = splices.begin();
+    for (const TableSpan& t : *tables) {
+        for (; s != splices.end() && s->offset + s->length <= t.begin && (s->length > 0 || s->offset <= t.begin); ++s)
+            shift += static_cast<std::int64_t>(s->text.size()) - static_cast<std::int64_t>(s->length);
+        if (s != splices.end() && s->offset < t.end) return std::nullopt;
+        moved.push_back({t.begin + shift, t.end + shift, t.crc});
+    }
+    return moved;
+}
+
 }  // namespace
 
 void WriteSpliced(const std::filesystem::path& path, std::uint64_t size, std::vector<Splice> splices,
-                  const WrittenLayoutCheck& check) {
+                  const WrittenLayoutCheck& check, const std::vector<TableSpan>* tables) {
     // At one offset, what is inserted there goes before what is replaced
     // from there (an element added after one whose neighbour is removed).
     std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
@@ -65,7 +85,7 @@ void WriteSpliced(const std::filesystem::path& path, std::uint64_t size, std::ve
 
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Error("ファイルを読み込めません");
-    CheckedOutput out(path);
+    CheckedOutput out(path, TablesAfter(splices, tables));
     std::vector<char> buffer(64 * 1024);
     const auto copy = [&](std::uint64_t count, bool keep) {
         while (count > 0) {

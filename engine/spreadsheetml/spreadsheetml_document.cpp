@@ -72,7 +72,8 @@ void SpreadsheetMlDocument::Save() {
         const WrittenLayoutCheck check = [this](const WorkbookLayout& layout) {
             CheckReadBack([&] { return ReadViews(layout); });
         };
-        if (written) WriteSpliced(path_, layout_.size, std::move(splices), check);
+        if (written)
+            WriteSpliced(path_, layout_.size, std::move(splices), check, layout_.tables ? &*layout_.tables : nullptr);
         else CheckNothingToWrite();
     } catch (const platform::Error& e) {
         CannotSave(path_, e.what());
