@@ -295,6 +295,8 @@ constexpr Entry kEntries[] = {
     {"DTD（DOCTYPE 宣言）", "a DTD (DOCTYPE declaration)"},
     {"エンティティ宣言", "an entity declaration"},
     {"XML の形式が正しくありません（%1 行目: %2）", "The XML is not well-formed (line %1: %2)"},
+    {"XML の形式を確かめられません", "The XML's form cannot be verified"},
+    {"書き込んだ表が元のファイルの表と違います", "A written table differs from the original file's"},
     {"XML 宣言の文字コード「%1」が部品の文字コード（%2）と合いません",
      "The XML declaration names the encoding \"%1\", but the part is written in %2"},
     {"部品の UTF-16 の文字が途中で切れています", "A UTF-16 character of the part is cut short"},

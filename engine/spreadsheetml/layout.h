@@ -22,6 +22,7 @@ struct Element {
     std::string QName() const { return prefix.empty() ? local : prefix + ":" + local; }
     // The first child in the Excel namespace named `name`.
     const Element* Child(std::string_view name) const;
+    friend bool operator==(const Element&, const Element&) = default;
 };
 
 // One view element with its bytes.
@@ -35,6 +36,7 @@ struct Region {
     std::string_view Inner(const Element& e) const;
     // The blanks just before `offset` (inside the region: after the previous tag).
     std::string_view BlanksBefore(std::uint64_t offset) const;
+    friend bool operator==(const Region&, const Region&) = default;
 };
 
 struct WorksheetLayout {
@@ -44,6 +46,7 @@ struct WorksheetLayout {
     // Where WorksheetOptions goes when there is none: after the last of
     // Names and Table, else right after the start tag.
     std::uint64_t optionsAnchor = 0;
+    friend bool operator==(const WorksheetLayout&, const WorksheetLayout&) = default;
 };
 
 // The content of a worksheet's Table (between its tags), stepped over
@@ -51,6 +54,7 @@ struct WorksheetLayout {
 struct TableSpan {
     std::uint64_t begin = 0, end = 0;
     std::uint32_t crc = 0;
+    friend bool operator==(const TableSpan&, const TableSpan&) = default;
 };
 
 struct WorkbookLayout {
@@ -64,6 +68,7 @@ struct WorkbookLayout {
     // Where the layout was read by stepping over the tables: each one's
     // content, in file order (none when every byte was parsed).
     std::optional<std::vector<TableSpan>> tables;
+    friend bool operator==(const WorkbookLayout&, const WorkbookLayout&) = default;
 };
 
 }  // namespace engine::spreadsheetml

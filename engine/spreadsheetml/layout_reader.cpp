@@ -249,6 +249,7 @@ void LayoutScanner::Parts::TableStarts() {
     if (tables != Tables::Expect) return;
     if (nextExpected == expected.size() || expected[nextExpected].begin != at) throw Error(kOtherTable);
     trusted = expected[nextExpected].end - expected[nextExpected].begin;
+    if (trusted == 0 && expected[nextExpected].crc != 0) throw Error(kOtherTable);
 }
 
 void LayoutScanner::Parts::TableEnds() {
@@ -256,7 +257,7 @@ void LayoutScanner::Parts::TableEnds() {
     table.end = at;
     if (tables == Tables::Expect) {
         const TableSpan& e = expected[nextExpected++];
-        if (trusted != 0 || table.end != e.end || table.crc != e.crc) throw Error(kOtherTable);
+        if (table.end != e.end || table.crc != e.crc) throw Error(kOtherTable);
     }
     map.LeaveOut(parsedBytes, table.end - table.begin);
     found.push_back(table);
@@ -273,6 +274,7 @@ std::size_t LayoutScanner::Parts::Take(const char* data, std::size_t size) {
             p += n;
             at += n;
             trusted -= n;
+            if (trusted == 0 && table.crc != expected[nextExpected].crc) throw Error(kOtherTable);
             continue;
         }
         const char* q = walker.Walk(p, end);
@@ -374,7 +376,7 @@ WorkbookLayout Read(const std::filesystem::path& path, Tables tables) {
 
 WorkbookLayout ReadLayout(const std::filesystem::path& path) {
     try {
-        return Read(path, Tables::Walk);
+        return WalkLayout(path);
     } catch (const platform::Error&) {
         // Refused by the walk, or wrong: the parser's reading decides, and
         // its message is the one to give.
@@ -383,5 +385,7 @@ WorkbookLayout ReadLayout(const std::filesystem::path& path) {
 }
 
 WorkbookLayout ParseLayout(const std::filesystem::path& path) { return Read(path, Tables::Parse); }
+
+WorkbookLayout WalkLayout(const std::filesystem::path& path) { return Read(path, Tables::Walk); }
 
 }  // namespace engine::spreadsheetml

@@ -59,5 +59,8 @@ private:
 WorkbookLayout ReadLayout(const std::filesystem::path& path);
 // Every byte through the parser.
 WorkbookLayout ParseLayout(const std::filesystem::path& path);
+// The tables walked, without the parser to fall back on: raises
+// WalkRefused where the walk cannot vouch for the file.
+WorkbookLayout WalkLayout(const std::filesystem::path& path);
 
 }  // namespace engine::spreadsheetml

@@ -16,28 +16,9 @@ namespace engine::spreadsheetml {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ExpectSameLayout;
 using testing::ReadFile;
 using testing::TempDir;
-
-// The view elements' offsets and bytes, as far as a save and a reading use them.
-void ExpectSameLayout(const WorkbookLayout& a, const WorkbookLayout& b) {
-    EXPECT_EQ(a.size, b.size);
-    ASSERT_EQ(a.excelWorkbook.has_value(), b.excelWorkbook.has_value());
-    if (a.excelWorkbook) EXPECT_EQ(a.excelWorkbook->text, b.excelWorkbook->text);
-    EXPECT_EQ(a.excelWorkbookAnchor, b.excelWorkbookAnchor);
-    ASSERT_EQ(a.sheets.size(), b.sheets.size());
-    for (std::size_t i = 0; i < a.sheets.size(); ++i) {
-        SCOPED_TRACE(a.sheets[i].name);
-        EXPECT_EQ(a.sheets[i].name, b.sheets[i].name);
-        EXPECT_EQ(a.sheets[i].optionsAnchor, b.sheets[i].optionsAnchor);
-        ASSERT_EQ(a.sheets[i].options.has_value(), b.sheets[i].options.has_value());
-        if (a.sheets[i].options) {
-            EXPECT_EQ(a.sheets[i].options->element.start, b.sheets[i].options->element.start);
-            EXPECT_EQ(a.sheets[i].options->text, b.sheets[i].options->text);
-            EXPECT_EQ(a.sheets[i].options->blanks, b.sheets[i].options->blanks);
-        }
-    }
-}
 
 TEST(WriteSpliced, TheCheckSeesTheWrittenLayoutAsAReadingOfTheFile) {
     const TempDir dir;

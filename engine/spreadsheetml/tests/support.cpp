@@ -49,6 +49,27 @@ void Tidy(model::WorkbookViews& book) {
     }
 }
 
+void ExpectSameLayout(const WorkbookLayout& a, const WorkbookLayout& b) {
+    EXPECT_EQ(a.size, b.size);
+    ASSERT_EQ(a.excelWorkbook.has_value(), b.excelWorkbook.has_value());
+    if (a.excelWorkbook) {
+        EXPECT_EQ(a.excelWorkbook->text, b.excelWorkbook->text);
+    }
+    EXPECT_EQ(a.excelWorkbookAnchor, b.excelWorkbookAnchor);
+    ASSERT_EQ(a.sheets.size(), b.sheets.size());
+    for (std::size_t i = 0; i < a.sheets.size(); ++i) {
+        SCOPED_TRACE(a.sheets[i].name);
+        EXPECT_EQ(a.sheets[i].name, b.sheets[i].name);
+        EXPECT_EQ(a.sheets[i].optionsAnchor, b.sheets[i].optionsAnchor);
+        ASSERT_EQ(a.sheets[i].options.has_value(), b.sheets[i].options.has_value());
+        if (a.sheets[i].options) {
+            EXPECT_EQ(a.sheets[i].options->element.start, b.sheets[i].options->element.start);
+            EXPECT_EQ(a.sheets[i].options->text, b.sheets[i].options->text);
+            EXPECT_EQ(a.sheets[i].options->blanks, b.sheets[i].options->blanks);
+        }
+    }
+}
+
 void PythonCheckSameCells(const fs::path& before, const fs::path& after, bool tidy) {
     tidybook::testing::PythonCheck check(SSML_TEST_CHECKS, after.filename().string());
     std::vector<std::string> args = {check.Add(before, "before.xml"), check.Add(after, "after.xml")};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/model/workbook_views.h"
+#include "engine/spreadsheetml/layout.h"
 #include "engine/testdata/test_files.h"
 
 namespace engine::spreadsheetml::testing {
@@ -26,6 +27,9 @@ void Tidy(model::WorkbookViews& book);
 // same cells as `before` (every Table element) and that the two differ only
 // inside WorksheetOptions and ExcelWorkbook; with `tidy`, also that `after`
 // reads as tidy.
+// The view elements' offsets and bytes, as far as a save and a reading use them.
+void ExpectSameLayout(const WorkbookLayout& a, const WorkbookLayout& b);
+
 void PythonCheckSameCells(const fs::path& before, const fs::path& after, bool tidy);
 
 }  // namespace engine::spreadsheetml::testing
