@@ -139,20 +139,18 @@ const char* QName(const char* p, const char* end, std::size_t& colon) {
     if (p == end) return nullptr;
     if (!kNameStart[U(*p)]) Refuse();
     const char* q = p + 1;
-    colon = 0;
-    for (; q < end; ++q) {
-        if (kNameChar[U(*q)]) continue;
-        if (*q != ':') break;
-        if (colon || q + 1 == end) {
-            if (colon) Refuse();
-            return nullptr;
-        }
-        if (!kNameStart[U(q[1])]) Refuse();
+    while (q < end && kNameChar[U(*q)]) ++q;
+    if (q < end && *q == ':') {
+        colon = static_cast<std::size_t>(q - p);
+        if (++q == end) return nullptr;
+        if (!kNameStart[U(*q)]) Refuse();
+        while (q < end && kNameChar[U(*q)]) ++q;
+        if (q < end && *q == ':') Refuse();
+    } else {
         colon = static_cast<std::size_t>(q - p);
     }
     if (q == end) return nullptr;
     if (static_cast<std::size_t>(q - p) > kMaxName) Refuse();
-    if (!colon) colon = static_cast<std::size_t>(q - p);
     return q;
 }
 
