@@ -359,13 +359,23 @@ std::string_view ElementWalker::Top() const {
 }
 
 const char* ElementWalker::EndTag(const char* p, const char* end) {
-    std::size_t colon = 0;
-    const char* q = QName(p + 2, end, colon);
-    if (!q) return nullptr;
-    const std::string_view name(p + 2, static_cast<std::size_t>(q - p - 2));
+    if (ends_.empty()) Refuse();
+    // Nearly always the name of the open element, checked when it opened:
+    // compared, not read again.
+    const std::string_view top = Top();
+    const char* q = p + 2;
+    if (static_cast<std::size_t>(end - q) > top.size() && std::memcmp(q, top.data(), top.size()) == 0 &&
+        !kNameChar[U(q[top.size()])] && q[top.size()] != ':') {
+        q += top.size();
+    } else {
+        std::size_t colon = 0;
+        q = QName(q, end, colon);
+        if (!q) return nullptr;
+        Refuse();  // another name
+    }
     q = SkipBlanks(q, end);
     if (q == end) return nullptr;
-    if (*q != '>' || ends_.empty() || name != Top()) Refuse();
+    if (*q != '>') Refuse();
     ends_.pop_back();
     names_.resize(ends_.empty() ? 0 : ends_.back());
     while (!bindings_.empty() && bindings_.back().depth > ends_.size()) bindings_.pop_back();
