@@ -80,6 +80,8 @@ const char* const kCorpusFiles[] = {
     "poi-45761.xls", "poi-60405.xls", "poi-AmpersandHeader.xls", "poi-FormulaEvalTestData.xls",
     "sheetjs-freeze.xls", "sheetjs-CRLFR9.XLS", "sheetjs-sheet_visibility5.xls", "poi-1900DateWindowing.xls",
     "poi-45538_classic_Footer.xls", "poi-47251.xls",
+    // A compound file whose byte order mark reads FF FE.
+    "phpspreadsheet-tests_data_Reader_XLS_pr.4687.excel.badendian.xls",
 };
 
 std::vector<std::filesystem::path> AllWorkbooks() {
