@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Acceptance run over the shared corpora of real workbooks: each workbook
+"""Acceptance run over the corpora of real workbooks: each workbook
 alone in a folder of its own, through tidybook-batch with three option sets.
 For each run:
   - `--check` first, then the saving run, then `--check` on the result;
@@ -22,8 +22,9 @@ Prints a summary and every problem; exits 1 if there is any. The work folder
 
 usage: corpus_run.py [--batch BUILD/cli/tidybook-batch] [--shared DIR]
                      [--jobs N] [--work DIR] [--only NAME_PART] [--results FILE.tsv]
-The shared folder defaults to ../shared beside the repository; without it
-the run is skipped (exit 77)."""
+The corpora (the folders corpus/ and corpus-suites/ of the --shared folder,
+each with its MANIFEST.tsv) default to the repository's copy in
+engine/testdata/acceptance/; without the folder the run is skipped (exit 77)."""
 import argparse
 import concurrent.futures
 import io
@@ -409,7 +410,7 @@ def run_all(a, shared, work):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--batch", default=str(ROOT / "build/cli/tidybook-batch"))
-    parser.add_argument("--shared", default=str(ROOT.parent / "shared"))
+    parser.add_argument("--shared", default=str(ROOT / "engine/testdata/acceptance"))
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--work", help="the folder to make the work folder in")
     parser.add_argument("--only", default="")
