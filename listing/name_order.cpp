@@ -6,8 +6,10 @@
 #include <windows.h>
 #endif
 
+#include <mutex>
+
 #ifndef _WIN32
-#include <unicode/ucol.h>
+#include "listing/icu_library.h"
 #endif
 
 #include "platform/error.h"
@@ -77,21 +79,22 @@ namespace {
 constexpr UColAttributeValue kSecondary = UCOL_SECONDARY, kTertiary = UCOL_TERTIARY;
 
 std::shared_ptr<UCollator> OpenCollator(const std::string& locale, UColAttributeValue strength) {
+    const icu::Collation& icu = icu::Functions();
     UErrorCode status = U_ZERO_ERROR;
-    UCollator* c = ucol_open(locale.c_str(), &status);
+    UCollator* c = icu.open(locale.c_str(), &status);
     if (U_FAILURE(status)) {
         // An unknown locale falls back inside ICU; a failure here means ICU's
         // data is missing.
-        throw platform::Error(std::string("並べ替えの規則を読み込めません: ") + u_errorName(status));
+        throw platform::Error(std::string("並べ替えの規則を読み込めません: ") + icu.errorName(status));
     }
-    ucol_setStrength(c, strength);
-    return std::shared_ptr<UCollator>(c, [](UCollator* p) { ucol_close(p); });
+    icu.setStrength(c, strength);
+    return std::shared_ptr<UCollator>(c, [close = icu.close](UCollator* p) { close(p); });
 }
 
 int Compare(const UCollator* c, std::string_view a, std::string_view b) {
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = ucol_strcollUTF8(c, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                                static_cast<int32_t>(b.size()), &status);
+    const UCollationResult r = icu::Functions().strcollUTF8(c, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                            static_cast<int32_t>(b.size()), &status);
     if (U_FAILURE(status)) return 0;  // undecidable here: the byte tie-break decides
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
@@ -99,12 +102,30 @@ int Compare(const UCollator* c, std::string_view a, std::string_view b) {
 }  // namespace
 #endif
 
-NameOrder::NameOrder(const std::string& locale)
-    : secondary_(OpenCollator(locale, kSecondary)), tertiary_(OpenCollator(locale, kTertiary)) {}
+// Opened at the first comparison, once for every copy of the order (a sort
+// copies it): a list of one name never opens them.
+struct NameOrder::Collators {
+    std::string locale;
+    std::once_flag opened;
+    std::shared_ptr<UCollator> secondary;
+    std::shared_ptr<UCollator> tertiary;
+
+    void Open() {
+        std::call_once(opened, [this] {
+            secondary = OpenCollator(locale, kSecondary);
+            tertiary = OpenCollator(locale, kTertiary);
+        });
+    }
+};
+
+NameOrder::NameOrder(const std::string& locale) : collators_(std::make_shared<Collators>()) {
+    collators_->locale = locale;
+}
 
 bool NameOrder::operator()(std::string_view a, std::string_view b) const {
-    if (int r = Compare(secondary_.get(), a, b)) return r < 0;
-    if (int r = Compare(tertiary_.get(), a, b)) return r < 0;
+    collators_->Open();
+    if (int r = Compare(collators_->secondary.get(), a, b)) return r < 0;
+    if (int r = Compare(collators_->tertiary.get(), a, b)) return r < 0;
     return a < b;
 }
 

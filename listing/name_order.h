@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-struct UCollator;
-
 namespace listing {
 
 // The collation locale of the environment, as the C library resolves it for
@@ -23,8 +21,8 @@ public:
     bool operator()(std::string_view a, std::string_view b) const;
 
 private:
-    std::shared_ptr<UCollator> secondary_;
-    std::shared_ptr<UCollator> tertiary_;
+    struct Collators;
+    std::shared_ptr<Collators> collators_;
 };
 
 }  // namespace listing

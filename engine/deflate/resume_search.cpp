@@ -23,6 +23,17 @@ ResumePoint BlockStart(std::size_t at, std::uint64_t header) { return {at, heade
 
 enum class Scanned { kEnd, kStopped, kFailed };
 
+// Past the reach the point no longer moves: the search stops there, or
+// `probe` past the point where that is further. A probe that reaches the
+// room's end goes on to the stream's end, which must come there.
+struct StopRule {
+    std::size_t probe = 0;
+    std::size_t room = SIZE_MAX;
+    bool Done(std::size_t produced, std::size_t at) const {
+        return produced - at >= probe && (probe == 0 || probe < room - std::min(room, at));
+    }
+};
+
 // Keeps nothing: the search alone.
 struct KeepNothing {
     bool Literal(std::size_t, unsigned char) { return true; }
@@ -79,8 +90,8 @@ struct KeepDecoded {
 // on copies of the reader and counters, which stay in registers.
 template <class Keep>
 Scanned ScanSymbols(BitReader& reader, const LiteralDecoder& literals, const DistanceDecoder& distances,
-                    std::uint64_t header, std::size_t changeEnd, std::size_t reach, std::size_t& producedSoFar,
-                    Candidate& candidate, Keep& keep) {
+                    std::uint64_t header, std::size_t changeEnd, std::size_t reach, StopRule rule,
+                    std::size_t& producedSoFar, Candidate& candidate, Keep& keep) {
     BitReader in = reader;
     std::size_t produced = producedSoFar;
     Candidate c = candidate;
@@ -129,7 +140,7 @@ Scanned ScanSymbols(BitReader& reader, const LiteralDecoder& literals, const Dis
                 c.point = first ? BlockStart(produced, header)
                                 : ResumePoint{produced, header, symbolsStart, in.PositionAt(available)};
             }
-            if (produced >= until) {
+            if (produced >= until && rule.Done(produced, c.point.at)) {
                 result = Scanned::kStopped;
                 break;
             }
@@ -143,17 +154,22 @@ Scanned ScanSymbols(BitReader& reader, const LiteralDecoder& literals, const Dis
 }
 
 template <class Keep>
-ResumeSearch Search(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach, Keep& keep) {
+ResumeSearch Search(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach,
+                    StopRule rule, Keep& keep) {
     BitReader in(data, n);
     LiteralDecoder literals;
     DistanceDecoder distances;
     std::size_t produced = 0;
     Candidate candidate;
+    bool ended = false;
     // Failing, or stopping, past the end of the data may only mean that more of it is needed.
     const auto end = [&](ResumeSearch::Outcome outcome) {
         ResumeSearch result;
         result.outcome = in.Overrun() ? ResumeSearch::kNeedMore : outcome;
         result.point = candidate.point;
+        result.produced = produced;
+        result.ended = ended;
+        if (ended) result.endBit = in.Position();
         return result;
     };
     const auto stop = [&]() { return end(candidate.found ? ResumeSearch::kFound : ResumeSearch::kNone); };
@@ -169,7 +185,7 @@ ResumeSearch Search(const unsigned char* data, std::size_t n, std::size_t change
             // Its bytes are no symbols: taken over only from the block's start.
             if (produced >= changeEnd) {
                 if (!candidate.found) candidate = {true, BlockStart(produced, header)};
-                if (produced >= changeEnd + reach) return stop();
+                if (produced >= changeEnd + reach && rule.Done(produced, candidate.point.at)) return stop();
             }
             const std::uint64_t at = in.Position() / 8;
             if (at + length <= n && !keep.Stored(produced, data + at, length)) return end(ResumeSearch::kFailed);
@@ -179,13 +195,14 @@ ResumeSearch Search(const unsigned char* data, std::size_t n, std::size_t change
             if (type == 3 || !(type == 1 ? FixedCodes(literals, distances) : DynamicCodes(in, literals, distances)))
                 return end(ResumeSearch::kFailed);
             const Scanned scanned =
-                ScanSymbols(in, literals, distances, header, changeEnd, reach, produced, candidate, keep);
+                ScanSymbols(in, literals, distances, header, changeEnd, reach, rule, produced, candidate, keep);
             if (scanned == Scanned::kFailed) return end(ResumeSearch::kFailed);
             if (scanned == Scanned::kStopped) return stop();
         }
         if (in.Overrun()) return end(ResumeSearch::kFailed);
         keep.BlockEnd();
     }
+    ended = true;
     return stop();
 }
 
@@ -193,16 +210,16 @@ ResumeSearch Search(const unsigned char* data, std::size_t n, std::size_t change
 
 ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach) {
     KeepNothing nothing;
-    return Search(data, n, changeEnd, reach, nothing);
+    return Search(data, n, changeEnd, reach, StopRule{}, nothing);
 }
 
 ResumeSearch FindResumeKeeping(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach,
-                               unsigned char* content, std::size_t room, SymbolStream& symbols) {
+                               unsigned char* content, std::size_t room, SymbolStream& symbols, std::size_t probe) {
     symbols.symbols.clear();
     symbols.blockEnds.clear();
     symbols.symbols.reserve(std::min(room, changeEnd + reach) / 3 + 16);  // XML averages more than 3 bytes a symbol
     KeepDecoded keep{content, room, symbols};
-    ResumeSearch result = Search(data, n, changeEnd, reach, keep);
+    ResumeSearch result = Search(data, n, changeEnd, reach, StopRule{probe, room}, keep);
     if (result.outcome == ResumeSearch::kFound && !keep.CutAt(result.point.at)) result.outcome = ResumeSearch::kFailed;
     return result;
 }

@@ -39,15 +39,20 @@ struct ResumePoint {
 struct ResumeSearch {
     enum Outcome { kFound, kNone, kNeedMore, kFailed } outcome = kFailed;
     ResumePoint point;
+    std::size_t produced = 0;  // content decoded in all
+    bool ended = false;        // the final block ended within it
+    std::uint64_t endBit = 0;  // where, when ended
 };
 ResumeSearch FindResume(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach = kCopyReach);
 
 // The same search, keeping what it decodes for writing the head again: the
 // content up to the point in `content` (room for `room` bytes; a stream that
 // gives more fails) and in `symbols` the symbols before it, as DecodeHead
-// (symbols.h) gives them for the point: one pass instead of two.
+// (symbols.h) gives them for the point: one pass instead of two. With a
+// `probe`, the content goes on at least that far past the point, or to the
+// stream's end (which must then come within the room), as DecodeHead's probe.
 ResumeSearch FindResumeKeeping(const unsigned char* data, std::size_t n, std::size_t changeEnd, std::size_t reach,
-                               unsigned char* content, std::size_t room, SymbolStream& symbols);
+                               unsigned char* content, std::size_t room, SymbolStream& symbols, std::size_t probe = 0);
 
 // A reach that finds the point for nearly every sheet part in a quarter of
 // the full search's time: on the benchmark's sheets (rows of numbers and

@@ -47,38 +47,34 @@ std::optional<EncodedPart> SpliceSymbols(InputFile& file, const Entry& e, const 
     const auto probeWanted = static_cast<std::size_t>(std::max<std::uint64_t>(probe, kCopyReach));
     ScratchBuffer content(room + 1);
     auto* const old = reinterpret_cast<unsigned char*>(content.data());
+    // One pass finds the point and keeps the head's symbols and the content
+    // through the probe.
     SymbolStream symbols;
     ResumeSearch resume;
-    HeadDecode head;
     std::size_t have = std::min(readLimit, kFirstRead);
     std::optional<ScratchBuffer> raw;
     for (;;) {
         raw.emplace(have + 1);
         file.ReadAt(e.dataOffset, raw->data(), have);
         const auto* const data = reinterpret_cast<const unsigned char*>(raw->data());
-        resume = FindResume(data, have, static_cast<std::size_t>(r.oldPrefixLength));
-        if (resume.outcome == ResumeSearch::kFound) {
-            head = DecodeHead(data, have, resume.point.at, probeWanted, old, room, symbols);
-            if (head.outcome != HeadDecode::kNeedMore) break;
-        } else if (resume.outcome != ResumeSearch::kNeedMore) {
-            return std::nullopt;
-        }
-        if (have == readLimit) return std::nullopt;
+        resume = FindResumeKeeping(data, have, static_cast<std::size_t>(r.oldPrefixLength), kCopyReach, old, room,
+                                   symbols, probeWanted);
+        if (resume.outcome == ResumeSearch::kFound) break;
+        if (resume.outcome != ResumeSearch::kNeedMore || have == readLimit) return std::nullopt;
         have = std::min(readLimit, have * 4);
     }
     const std::size_t cutAt = resume.point.at;
-    if (head.outcome != HeadDecode::kDone || head.headLength != cutAt || head.produced > e.uncompressedSize)
-        return std::nullopt;
+    if (resume.produced > e.uncompressedSize) return std::nullopt;
     const ContentChange change = ChangeOf(old, r);
 
     const std::uint64_t restLength = e.uncompressedSize - cutAt;
     const std::uint64_t probeLength = std::min<std::uint64_t>(probeWanted, restLength);
-    if (head.produced < cutAt + probeLength) return std::nullopt;
+    if (resume.produced < cutAt + probeLength) return std::nullopt;
     const std::uint32_t oldHeadCrc = Crc32(0, old, cutAt);
     const std::uint32_t probeCrc = Crc32(0, old + cutAt, static_cast<std::size_t>(probeLength));
     if (probeLength == restLength) {
         // The probe reached the end: the original must end there, as its directory says.
-        if (!head.ended || head.produced != e.uncompressedSize || (head.endBit + 7) / 8 != e.compressedSize ||
+        if (!resume.ended || resume.produced != e.uncompressedSize || (resume.endBit + 7) / 8 != e.compressedSize ||
             CrcOfJoined(oldHeadCrc, probeCrc, probeLength) != e.crc32)
             return std::nullopt;
     }

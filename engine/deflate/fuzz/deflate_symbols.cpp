@@ -6,9 +6,11 @@
 // other size. The changed stream it writes must inflate, by zlib, to the
 // content with the change applied, both written from its symbols alone and
 // going on with the original's own bits past the change; the search for
-// where they go on gives the same head whether it keeps what it decodes or not.
+// where they go on gives the same head whether it keeps what it decodes or not,
+// and with a probe past the point zlib's content through it.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < head.symbols.size(); ++i)
         if (keptHead.symbols[i].length != head.symbols[i].length || keptHead.symbols[i].distance != head.symbols[i].distance)
             std::abort();
+    // With a probe: zlib's content through it, or to the stream's end where it reaches that far.
+    SymbolStream probedHead;
+    const ResumeSearch probed =
+        FindResumeKeeping(stream, n, narrowed.to, kCopyReach, kept.data(), reference.size(), probedHead, kCopyReach);
+    const std::size_t through = std::min(reference.size(), resume.point.at + kCopyReach);
+    if (probed.outcome != ResumeSearch::kFound || probed.point.bit != resume.point.bit ||
+        probedHead.symbols.size() != head.symbols.size() || probed.produced < through ||
+        std::memcmp(kept.data(), reference.data(), through) != 0 ||
+        (through == reference.size() && (!probed.ended || probed.produced != reference.size())))
+        std::abort();
     const std::string resumed = WriteResumed(head, content.data(), narrowed, resume.point, stream, n);
     std::string again;
     if (!Inflate(reinterpret_cast<const unsigned char*>(resumed.data()), resumed.size(), again)) {

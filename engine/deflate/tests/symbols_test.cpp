@@ -162,6 +162,29 @@ std::optional<std::string> Resumed(const std::string& packed, const std::string&
     EXPECT_TRUE(std::equal(keptHead.symbols.begin(), keptHead.symbols.end(), head.symbols.begin(), head.symbols.end(),
                            [](Symbol a, Symbol b) { return a.length == b.length && a.distance == b.distance; }));
     EXPECT_EQ(kept.substr(0, resume.point.at), content.substr(0, resume.point.at));
+    // With a probe past the point, in the same pass: the content through it, or to the
+    // stream's end where it reaches that far, as the head's decoding with that probe.
+    std::string probed(old.size() + 1, '\0'), probedByHead(old.size() + 1, '\0');
+    SymbolStream probedHead, headAgain;
+    const ResumeSearch withProbe =
+        FindResumeKeeping(data, packed.size(), change.to, kCopyReach, reinterpret_cast<unsigned char*>(probed.data()),
+                          old.size(), probedHead, kCopyReach);
+    const HeadDecode byHead = DecodeHead(data, packed.size(), resume.point.at, kCopyReach,
+                                         reinterpret_cast<unsigned char*>(probedByHead.data()), old.size(), headAgain);
+    EXPECT_EQ(withProbe.outcome, ResumeSearch::kFound);
+    EXPECT_EQ(withProbe.point.bit, resume.point.bit);
+    EXPECT_EQ(probedHead.blockEnds, head.blockEnds);
+    EXPECT_EQ(probedHead.symbols.size(), head.symbols.size());
+    const std::size_t through = std::min(old.size(), resume.point.at + kCopyReach);
+    EXPECT_GE(withProbe.produced, through);
+    EXPECT_EQ(probed.substr(0, through), old.substr(0, through));
+    if (resume.point.at + kCopyReach >= old.size()) {
+        // The probe reaches the end: both decoded to the stream's end.
+        EXPECT_TRUE(withProbe.ended);
+        EXPECT_TRUE(byHead.ended);
+        EXPECT_EQ(withProbe.endBit, byHead.endBit);
+        EXPECT_EQ(withProbe.produced, old.size());
+    }
     return WriteResumed(head, reinterpret_cast<const unsigned char*>(old.data()), change, resume.point, data, packed.size());
 }
 
