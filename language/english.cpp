@@ -266,7 +266,6 @@ constexpr Entry kEntries[] = {
     {"ストリームが大きすぎます", "A stream is too large"},
     {"複合ファイルが大きすぎます", "The compound file is too large"},
     {"複合ファイルではありません", "Not a compound file"},
-    {"複合ファイルのバイト順が不正です", "The compound file's byte order is invalid"},
     {"複合ファイルの版かセクターの大きさが不正です", "The compound file's version or sector size is invalid"},
     {"ミニセクターの大きさが不正です", "The mini sector size is invalid"},
     {"ミニストリームの上限が不正です", "The mini stream cutoff is invalid"},

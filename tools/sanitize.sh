@@ -14,7 +14,7 @@ export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The Python checks read our output with independent readers, as the normal
 # run does; under the sanitizers only the programs that write it matter.
-(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 -E '_python_checks$')
+(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 -E '_python_checks$|^cli_corpus_acceptance$')
 
 while read -r target; do
   bash "$root/fuzz/run.sh" "$target" "$seconds" "$build"

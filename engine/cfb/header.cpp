@@ -16,7 +16,9 @@ Header ParseHeader(const char* b) {
     Header h;
     h.major = Get16(b + 0x1A);
     const std::uint16_t shift = Get16(b + 0x1E);
-    if (Get16(b + 0x1C) != 0xFFFE) throw Error("複合ファイルのバイト順が不正です");
+    // The byte order at 0x1C is not checked: the format is little-endian
+    // whatever it says, other writers leave FF FE there, and those files
+    // open elsewhere. A save copies the header, the field with it.
     if (!((h.major == 3 && shift == 9) || (h.major == 4 && shift == 12)))
         throw Error("複合ファイルの版かセクターの大きさが不正です");
     if (Get16(b + 0x20) != 6) throw Error("ミニセクターの大きさが不正です");

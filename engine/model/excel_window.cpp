@@ -138,8 +138,18 @@ void ActivateTab(WorkbookViews& book, std::size_t index) {
     if (book.windows.empty()) book.windows.emplace_back();
     Window& window = book.windows.front();
     window.activeTab = index;
-    // Also a first tab stored out of range ends up a sheet's position.
-    if (window.firstTab > index) window.firstTab = index;
+    // The tab bar scrolls back to show the new active tab; also a first tab
+    // stored out of range ends up a sheet's position. Hidden tabs before the
+    // first one shown are not shown either: scrolling back over them only
+    // (a hidden sheet activated on its way to the first visible one) would
+    // change the file and show the same tab bar.
+    const auto shownBetween = [&book](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to && i < book.sheets.size(); ++i)
+            if (book.sheets[i].visibility == Visibility::Visible) return true;
+        return false;
+    };
+    const bool visibleFromFirst = window.firstTab < book.sheets.size() && shownBetween(window.firstTab, book.sheets.size());
+    if (window.firstTab > index && (shownBetween(index, window.firstTab) || !visibleFromFirst)) window.firstTab = index;
     for (std::size_t i = 0; i < book.sheets.size(); ++i) {
         if (i == index) SetTabSelected(FirstWindowView(book.sheets[i]), true);
         else if (SheetView* view = WindowView(book.sheets[i], 0)) SetTabSelected(*view, false);

@@ -168,7 +168,9 @@ def check_views(options, before, after):
             if cell(pane.get("topLeftCell")) != want:
                 problem(f"{name}: scrollable pane at {pane.get('topLeftCell')}, expected {want}")
         active_pane = pane.get("activePane", "topLeft") if pane else "topLeft"
-        if n["selections"].get(active_pane, ("A1", "A1")) != ("A1", "A1"):
+        # No selection stands for A1 in the top-left pane only; in another
+        # active pane what Excel shows is not known, so A1 must be written.
+        if n["selections"].get(active_pane, ("A1", "A1") if active_pane == "topLeft" else None) != ("A1", "A1"):
             problem(f"{name}: cursor {n['selections'].get(active_pane)}, expected A1")
 
 

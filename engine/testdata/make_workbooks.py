@@ -102,6 +102,23 @@ def hidden_first(out):
     wb.close()
 
 
+def tab_bar_past_hidden(out):
+    """Tidy already: the very hidden first sheet left out of the tab bar,
+    which starts at the visible sheet after it (firstSheet 1)."""
+    wb = openpyxl.Workbook()
+    hidden = wb.active
+    hidden.title = "Hidden"
+    hidden.sheet_state = "veryHidden"
+    shown = wb.create_sheet("Shown")
+    for ws in (hidden, shown):
+        fill(ws)
+    hidden.sheet_view.tabSelected = False
+    shown.sheet_view.tabSelected = True
+    wb.active = 1
+    wb.views[0].firstSheet = 1
+    wb.save(out / "tab_bar_past_hidden.xlsx")
+
+
 def chart_sheet(out):
     wb = xlsxwriter.Workbook(out / "chartsheet.xlsx")
     data = wb.add_worksheet("Data")
@@ -554,7 +571,7 @@ def tamper_first_cell(part):
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
-    for make in (active_second, grouped, panes, views, hidden_first, chart_sheet, charts_only, out_of_range_xlsx,
+    for make in (active_second, grouped, panes, views, hidden_first, tab_bar_past_hidden, chart_sheet, charts_only, out_of_range_xlsx,
                  out_of_range_xlsb, out_of_range_xmlss, no_views, many_sheets, bad_files, xml_spreadsheets, tampered,
                  two_range_selection, utf16_parts, trailing_bytes, libreoffice_xls):
         make(out)

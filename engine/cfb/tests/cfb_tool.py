@@ -270,7 +270,9 @@ def read_xlrd(data):
     """{path: bytes} of every stream as xlrd's compound-file reader sees it."""
     import io
     from xlrd import compdoc
-    doc = compdoc.CompDoc(data, logfile=io.StringIO())
+    # xlrd refuses a byte order mark other than FE FF, which the format
+    # ignores (it is little-endian whatever the mark says).
+    doc = compdoc.CompDoc(data[:0x1C] + b"\xFE\xFF" + data[0x1E:], logfile=io.StringIO())
     out = {}
 
     def walk(did, prefix):

@@ -45,6 +45,30 @@ TEST(ExcelWindow, ActivationUngroupsTheFirstWindowOnly) {
     EXPECT_EQ(book.windows[0], (Window{3, 0}));  // a first tab before it stays
 }
 
+TEST(ExcelWindow, TheTabBarScrollsBackOverHiddenTabsOnlyWhenItShowsAnother) {
+    using V = Visibility;
+    const struct {
+        const char* what;
+        std::vector<Visibility> sheets;
+        Window before;
+        std::size_t activated;
+        Window after;  // once the save has made a visible sheet active
+    } cases[] = {
+        {"hidden first sheet, the tab bar already at the first visible", {V::VeryHidden, V::Visible}, {1, 1}, 0, {1, 1}},
+        {"hidden sheets before the first tab shown", {V::Hidden, V::Hidden, V::Visible, V::Visible}, {3, 2}, 0, {2, 2}},
+        {"a visible tab scrolled past", {V::Hidden, V::Visible, V::Visible}, {2, 2}, 0, {1, 0}},
+        {"a first tab out of range", {V::VeryHidden, V::Visible}, {1, 9}, 0, {1, 0}},
+        {"nothing visible: the first tab no further than the active one", {V::Hidden, V::Hidden}, {1, 1}, 0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        WorkbookViews book{{c.before}, {}};
+        for (Visibility v : c.sheets) book.sheets.push_back(Worksheet("S", v));
+        ActivateTab(book, c.activated);
+        KeepActiveTabVisible(book);
+        EXPECT_EQ(book.windows[0], c.after) << c.what;
+    }
+}
+
 TEST(ExcelWindow, ActiveTabOutOfRangeAndHiddenActiveSheets) {
     WorkbookViews book{{{7, 0}}, {Worksheet("A"), Worksheet("B")}};
     EXPECT_EQ(ActiveTab(book), 0u);  // Excel repairs it to the first sheet

@@ -45,7 +45,7 @@ const Options kOptions[] = {
 
 const char* const kGenerated[] = {
     "active_second.xlsx", "grouped.xlsx", "panes.xlsx", "views.xlsx",
-    "hidden_first.xlsx", "chartsheet.xlsx", "no_views.xlsx", "many_sheets.xlsx",
+    "hidden_first.xlsx", "tab_bar_past_hidden.xlsx", "chartsheet.xlsx", "no_views.xlsx", "many_sheets.xlsx",
     // Chart sheets only: no worksheet to put first.
     "charts_only.xlsx",
     // View values out of range, patched into other writers' files.
@@ -80,6 +80,8 @@ const char* const kCorpusFiles[] = {
     "poi-45761.xls", "poi-60405.xls", "poi-AmpersandHeader.xls", "poi-FormulaEvalTestData.xls",
     "sheetjs-freeze.xls", "sheetjs-CRLFR9.XLS", "sheetjs-sheet_visibility5.xls", "poi-1900DateWindowing.xls",
     "poi-45538_classic_Footer.xls", "poi-47251.xls",
+    // A compound file whose byte order mark reads FF FE.
+    "phpspreadsheet-tests_data_Reader_XLS_pr.4687.excel.badendian.xls",
 };
 
 std::vector<std::filesystem::path> AllWorkbooks() {
@@ -165,6 +167,18 @@ TEST(ExcelExeOverEngine, ASecondRunAndAnAllUnchangedRunLeaveTheFileAsItIs) {
         EXPECT_EQ(ReadBytes(result), once) << "an all-unchanged run changed a tidy workbook";
         EXPECT_EQ(std::filesystem::last_write_time(result), stamp) << "the file was rewritten";
     }
+}
+
+TEST(ExcelExeOverEngine, ATabBarStartingAtTheFirstVisibleSheetIsLeftAsItIs) {
+    // The run activates the very hidden first sheet on its way: the tab bar
+    // shows the same tabs from it as from the visible one after it.
+    const auto file = Generated() / "tab_bar_past_hidden.xlsx";
+    TempFolder folder;
+    Recorded dialogs;
+    bool saved = false;
+    const auto result = Normalise(folder, file, kOptions[0].run, dialogs, saved);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(ReadBytes(result) == ReadBytes(file)) << "a tidy workbook changed";
 }
 
 TEST(ExcelExeOverEngine, UnchangedSheetKeepsTheActiveSheetAndItsGroupIsUndone) {

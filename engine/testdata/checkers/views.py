@@ -120,5 +120,7 @@ def check_sheet(options, name, o, n, problem):
         if (pane["topLeft"] or (1, 1)) != want:
             problem(f"{name}: scrollable pane at {pane['topLeft']}, expected {want}")
     active_pane = pane["active"] if pane else TOP_LEFT
-    if n["selections"].get(active_pane, A1_SELECTION) != A1_SELECTION:
+    # No selection stands for A1 in the top-left pane only; in another active
+    # pane what Excel shows is not known, so A1 must be written.
+    if n["selections"].get(active_pane, A1_SELECTION if active_pane == TOP_LEFT else None) != A1_SELECTION:
         problem(f"{name}: cursor {n['selections'].get(active_pane)}, expected A1")

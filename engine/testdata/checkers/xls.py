@@ -19,12 +19,24 @@ KINDS = {0: "worksheet", 1: "macrosheet", 2: "chartsheet", 6: "module"}
 STATES = {0: "visible", 1: "hidden", 2: "veryHidden"}
 
 
+def readable(data):
+    """The file as xlrd reads it: xlrd refuses a byte order mark other than
+    FE FF, which the format ignores (it is little-endian whatever the mark
+    says); the header's bytes are compared as they are."""
+    return data[:0x1C] + b"\xFE\xFF" + data[0x1E:] if data[0x1C:0x1E] != b"\xFE\xFF" else data
+
+
+def open_xlrd(path):
+    with open(path, "rb") as f:
+        return xlrd.open_workbook(file_contents=readable(f.read()), formatting_info=False)
+
+
 class Stream:
     def __init__(self, path):
         with open(path, "rb") as f:
             self.file = f.read()
         with open("/dev/null", "w") as quiet:
-            self.doc = compdoc.CompDoc(self.file, logfile=quiet)
+            self.doc = compdoc.CompDoc(readable(self.file), logfile=quiet)
         # Each stream is read once: xlrd refuses sectors read twice.
         names = {self.doc.dirlist[c].name.lower(): self.doc.dirlist[c].name for c in self.doc.dirlist[0].children}
         self.name = names.get("workbook") or names["book"]
@@ -155,7 +167,7 @@ def book_facts(stream):
 
 def check_xlrd(path, book, problem):
     """xlrd's own reading of the same view records."""
-    wb = xlrd.open_workbook(path, formatting_info=False)
+    wb = open_xlrd(path)
     ours = [s for s in book["sheets"] if s["kind"] in ("worksheet", "dialogsheet")]
     if len(ours) != wb.nsheets:
         problem(f"xlrd: {wb.nsheets} worksheets, expected {len(ours)}")
@@ -189,6 +201,8 @@ def check_cells(before, after, problem):
 
 
 def check_lossless(old, new, problem):
+    if old.file[0x1C:0x1E] != new.file[0x1C:0x1E]:
+        problem("the compound file's byte order mark changed")
     if old.streams() != new.streams():
         problem("a stream other than the workbook's changed")
     a = [(o, rt, p) for o, rt, p in old.records if rt not in VIEW_RECORDS]
@@ -233,12 +247,12 @@ def check(options, original, result, problem):
     views.check_views(options, before, after, problem)
     check_lossless(old, new, problem)
     try:
-        xlrd_before = xlrd.open_workbook(original, formatting_info=False)
+        xlrd_before = open_xlrd(original)
     except Exception as e:
         # A file xlrd refuses (a wrong string count): the result the same way;
         # the record walk above has compared its cells.
         try:
-            xlrd.open_workbook(result, formatting_info=False)
+            open_xlrd(result)
             problem(f"xlrd reads the result but not the original ({e!r})")
         except Exception as f:
             if repr(f) != repr(e):
