@@ -399,6 +399,8 @@ constexpr Entry kEntries[] = {
     {"展開後のサイズが大きすぎます (%1)", "The uncompressed size is too large (%1)"},
     {"暗号化されたエントリがあります (%1)", "There is an encrypted entry (%1)"},
     {"同じ名前のエントリが複数あります (%1)", "Several entries have the same name (%1)"},
+    {"区切りが \\ と / で違うだけの同じ部品名のエントリがあります (%1, %2)",
+     "Two entries name the same part, one with \\ and one with / between its folders (%1, %2)"},
     {"書き込んだファイルのエントリの数が違います", "The written file has another number of entries"},
     {"書き込んだファイルのエントリが書いたものと違います (%1)", "An entry of the written file differs from the one written (%1)"},
     {"別のアーカイブのエントリです (%1)", "The entry is of another archive (%1)"},

@@ -1,6 +1,7 @@
 #include "engine/ooxml/content_types.h"
 
 #include "engine/ooxml/xml_scanner.h"
+#include "engine/zip/archive.h"
 #include "platform/text.h"
 
 namespace engine::ooxml {
@@ -32,10 +33,11 @@ private:
 
 }  // namespace
 
-std::string ContentTypes::Of(std::string_view partName) const {
+std::string ContentTypes::Of(std::string_view entryName) const {
+    const std::string partName = zip::PartName(entryName);
     if (const auto it = overrides.find(platform::AsciiLower(partName)); it != overrides.end()) return it->second;
     const auto dot = partName.rfind('.');
-    if (dot != std::string_view::npos && partName.find('/', dot) == std::string_view::npos)
+    if (dot != std::string::npos && partName.find('/', dot) == std::string::npos)
         if (const auto it = defaults.find(platform::AsciiLower(partName.substr(dot + 1))); it != defaults.end()) return it->second;
     return {};
 }

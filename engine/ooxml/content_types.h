@@ -11,8 +11,8 @@ struct ContentTypes {
     std::map<std::string, std::string> defaults;   // lower-case extension → type
     std::map<std::string, std::string> overrides;  // lower-case part name without "/" → type
 
-    // Empty when neither applies.
-    std::string Of(std::string_view partName) const;
+    // Empty when neither applies. Takes an entry name as stored (zip::PartName).
+    std::string Of(std::string_view entryName) const;
 };
 
 ContentTypes ReadContentTypes(std::string_view xml);

@@ -1,6 +1,7 @@
 #include "engine/ooxml/relationships.h"
 
 #include "engine/ooxml/xml_scanner.h"
+#include "engine/zip/archive.h"
 
 namespace engine::ooxml {
 
@@ -55,20 +56,22 @@ std::vector<Relationship> ReadRelationships(std::string_view xml) {
     return std::move(reader.found);
 }
 
-std::string RelationshipsPartName(std::string_view partName) {
+std::string RelationshipsPartName(std::string_view entryName) {
+    const std::string partName = zip::PartName(entryName);
     const auto slash = partName.rfind('/');
-    const std::string_view folder = slash == std::string_view::npos ? std::string_view() : partName.substr(0, slash + 1);
-    const std::string_view file = slash == std::string_view::npos ? partName : partName.substr(slash + 1);
-    return std::string(folder) + "_rels/" + std::string(file) + ".rels";
+    const std::string folder = slash == std::string::npos ? std::string() : partName.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? partName : partName.substr(slash + 1);
+    return folder + "_rels/" + file + ".rels";
 }
 
-std::string ResolveTarget(std::string_view sourcePart, std::string_view target) {
+std::string ResolveTarget(std::string_view sourceEntry, std::string_view target) {
+    const std::string sourcePart = zip::PartName(sourceEntry);
     std::string path;
     if (!target.empty() && target.front() == '/') {
         path = PercentDecoded(target.substr(1));
     } else {
         const auto slash = sourcePart.rfind('/');
-        if (slash != std::string_view::npos) path = std::string(sourcePart.substr(0, slash + 1));
+        if (slash != std::string::npos) path = sourcePart.substr(0, slash + 1);
         path += PercentDecoded(target);
     }
     std::vector<std::string> segments;

@@ -16,11 +16,13 @@ struct Relationship {
 std::vector<Relationship> ReadRelationships(std::string_view xml);
 
 // "_rels/.rels" for the package (""), "xl/_rels/workbook.xml.rels" for "xl/workbook.xml".
-std::string RelationshipsPartName(std::string_view partName);
-// The part a target names, as a ZIP entry name: relative to the source
-// part's folder, or from the package root when it starts with "/";
-// "%XX" escapes decoded, "." and ".." resolved (never above the root).
-std::string ResolveTarget(std::string_view sourcePart, std::string_view target);
+// Both take a part's entry name as stored and give a part name with "/"
+// (zip::PartName), which Archive::Find takes.
+std::string RelationshipsPartName(std::string_view entryName);
+// The part a target names: relative to the source part's folder, or from
+// the package root when it starts with "/"; "%XX" escapes decoded, "." and
+// ".." resolved (never above the root).
+std::string ResolveTarget(std::string_view sourceEntry, std::string_view target);
 // The last segment of a relationship type URI ("officeDocument", "worksheet").
 std::string_view TypeTail(std::string_view type);
 

@@ -11,6 +11,12 @@
 
 namespace engine::zip {
 
+std::string PartName(std::string_view entryName) {
+    std::string name(entryName);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
 Archive::Archive(const std::filesystem::path& path, std::shared_ptr<const Container> container)
     : path_(path), container_(std::move(container)) {
     file_ = std::make_shared<detail::InputFile>(container_->Open(path_));
@@ -36,13 +42,18 @@ void Archive::Index() {
         const Entry& e = entries_[i];
         if (e.flags & (detail::kFlagEncrypted | detail::kFlagStrongEncryption))
             throw Error("暗号化されたエントリがあります (" + e.name + ")");
-        if (!index_.emplace(platform::AsciiLower(e.name), i).second)
-            throw Error("同じ名前のエントリが複数あります (" + e.name + ")");
+        const auto [it, added] = index_.emplace(platform::AsciiLower(PartName(e.name)), i);
+        if (added) continue;
+        const std::string& other = entries_[it->second].name;
+        // Which of the two a reader takes is up to the reader: neither is safe to pick.
+        if (other.find('\\') != std::string::npos || e.name.find('\\') != std::string::npos)
+            throw Error("区切りが \\ と / で違うだけの同じ部品名のエントリがあります (" + other + ", " + e.name + ")");
+        throw Error("同じ名前のエントリが複数あります (" + e.name + ")");
     }
 }
 
 const Entry* Archive::Find(std::string_view name) const {
-    const auto it = index_.find(platform::AsciiLower(name));
+    const auto it = index_.find(platform::AsciiLower(PartName(name)));
     return it == index_.end() ? nullptr : &entries_[it->second];
 }
 

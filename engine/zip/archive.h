@@ -24,6 +24,11 @@ class InputFile;
 // No part is inflated beyond this, whatever its entry declares.
 inline constexpr std::uint64_t kMaxPartSize = std::uint64_t{4} << 30;
 
+// The part name an entry stands for: some writers store the folders of a
+// part's name with '\\' instead of '/', and Excel is known to read them. Only lookups
+// use it; every entry keeps its stored name.
+std::string PartName(std::string_view entryName);
+
 class PartReader {
 public:
     virtual ~PartReader() = default;
@@ -62,7 +67,8 @@ public:
     Archive& operator=(Archive&&) noexcept;
 
     const std::vector<Entry>& Entries() const { return entries_; }  // central directory order
-    // Part names compare ASCII-case-insensitively (OPC); nullptr if absent.
+    // Part names compare ASCII-case-insensitively (OPC), '\\' as '/'
+    // (PartName); nullptr if absent.
     const Entry* Find(std::string_view name) const;
     std::unique_ptr<PartReader> Open(const Entry& e) const;
     std::string ReadAll(const Entry& e, std::size_t limit) const;  // Error if larger than limit
@@ -84,7 +90,7 @@ private:
     std::shared_ptr<const Container> container_;
     mutable std::shared_ptr<detail::InputFile> file_;
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;  // ASCII-lowercased name → entry
+    std::unordered_map<std::string, std::size_t> index_;  // ASCII-lowercased PartName → entry
     ArchiveEnd end_;
     std::uint64_t fileSize_ = 0;
 };
