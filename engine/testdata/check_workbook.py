@@ -19,13 +19,14 @@ import posixpath
 import re
 import struct
 import sys
+import tempfile
 import warnings
 import zipfile
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
-from checkers import soffice_cells, xls, xlsb, xmlss
+from checkers import entry_names, soffice_cells, xls, xlsb, xmlss
 
 VIEW_NAMES = {"normal": "normal", "pagebreak": "pageBreakPreview", "pagelayout": "pageLayout"}
 REMEMBERED = {"normal": "zoomScaleNormal", "pageBreakPreview": "zoomScaleSheetLayoutView",
@@ -279,6 +280,17 @@ def check_lossless(before_path, after_path, before, after):
 
 
 def check_ooxml(options, original, result):
+    if entry_names.has_backslashes(original):
+        # The names as stored, then everything else on copies that other
+        # readers read.
+        if entry_names.names(result) != entry_names.names(original):
+            problem("entry names changed")
+        with tempfile.TemporaryDirectory() as folder:
+            copies = []
+            for path, name in ((original, "original.xlsx"), (result, "result.xlsx")):
+                copies.append(Path(folder) / name)
+                copies[-1].write_bytes(entry_names.swapped(Path(path).read_bytes(), b"\\", b"/"))
+            return check_ooxml(options, *copies)
     before, after = Book(original), Book(result)
     check_views(options, before, after)
     check_with_openpyxl(options, original, result, after)

@@ -14,7 +14,7 @@ from pathlib import Path
 import openpyxl
 import xlsxwriter
 
-from checkers import xlsb
+from checkers import entry_names, xlsb
 
 
 def fill(ws, rows=20, cols=8):
@@ -313,6 +313,27 @@ def bad_files(out):
     (out / "bad_document.xlsx").write_bytes(document.getvalue())
 
 
+def backslash_names(out):
+    """xlsxwriter's package with '\\' between the folders of its entry names,
+    as some writers store them; and one where two entries name the same part."""
+    buffer = io.BytesIO()
+    wb = xlsxwriter.Workbook(buffer)
+    for name in ("One", "Two", "Three"):
+        ws = wb.add_worksheet(name)
+        fill(ws)
+        ws.set_selection("C5")
+        ws.set_zoom(130)
+    wb.worksheets()[1].activate()
+    wb.worksheets()[2].set_page_view()
+    wb.close()
+    data = entry_names.swapped(buffer.getvalue(), b"/", b"\\")
+    (out / "backslash_names.xlsx").write_bytes(data)
+    ambiguous = io.BytesIO(data)
+    with zipfile.ZipFile(ambiguous, "a") as z:
+        z.writestr("xl/workbook.xml", z.read("xl\\workbook.xml"))
+    (out / "bad_backslash_twin.xlsx").write_bytes(ambiguous.getvalue())
+
+
 def reencoded(data, codec, bom, declare="UTF-16"):
     """The package with every XML part in `codec` after its byte order mark,
     an XML declaration (where the part has one) naming `declare`."""
@@ -573,7 +594,7 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     for make in (active_second, grouped, panes, views, hidden_first, tab_bar_past_hidden, chart_sheet, charts_only, out_of_range_xlsx,
                  out_of_range_xlsb, out_of_range_xmlss, no_views, many_sheets, bad_files, xml_spreadsheets, tampered,
-                 two_range_selection, utf16_parts, trailing_bytes, libreoffice_xls):
+                 two_range_selection, utf16_parts, trailing_bytes, backslash_names, libreoffice_xls):
         make(out)
 
 

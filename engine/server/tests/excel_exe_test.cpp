@@ -61,6 +61,8 @@ const char* const kGenerated[] = {
     "utf16le.xlsx", "utf16be.xlsx",
     // Bytes after the ZIP's end record: padding, and a comment with a signature after it.
     "trailing_padding.xlsx", "comment_trailing.xlsx",
+    // Entry names with '\\' between folders: kept as stored.
+    "backslash_names.xlsx",
 };
 
 const char* const kCorpusFiles[] = {
@@ -228,6 +230,7 @@ TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndSta
         {Generated(), "bad_truncated.xlsx", "ファイルが壊れています（"},
         {Generated(), "bad_entities.xlsx", "部品 xl/worksheets/sheet1.xml の XML に DTD（DOCTYPE 宣言）が含まれているため、安全のため読み込みません"},
         {Generated(), "bad_utf16_declared_utf8.xlsx", "XML 宣言の文字コード「UTF-8」が部品の文字コード（UTF-16LE）と合いません"},
+        {Generated(), "bad_backslash_twin.xlsx", "区切りが \\ と / で違うだけの同じ部品名のエントリがあります (xl\\workbook.xml, xl/workbook.xml)"},
         {Generated(), "bad_fake_end_record.xlsx", "終端レコードの後ろのバイトに、別の終端レコードの署名があります"},
     };
     for (const auto& c : cases) {
