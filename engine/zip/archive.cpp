@@ -47,7 +47,7 @@ void Archive::Index() {
         const std::string& other = entries_[it->second].name;
         // Which of the two a reader takes is up to the reader: neither is safe to pick.
         if (other.find('\\') != std::string::npos || e.name.find('\\') != std::string::npos)
-            throw Error("区切りが \\ と / で違うだけの同じ部品名のエントリがあります (" + other + ", " + e.name + ")");
+            throw Error("フォルダの区切りの書き方だけが違う同じ部品名のエントリがあります (" + other + ", " + e.name + ")");
         throw Error("同じ名前のエントリが複数あります (" + e.name + ")");
     }
 }

@@ -230,7 +230,7 @@ TEST(ExcelExeOverEngine, FilesTheEngineCannotEditStopTheRunWithTheirReasonAndSta
         {Generated(), "bad_truncated.xlsx", "ファイルが壊れています（"},
         {Generated(), "bad_entities.xlsx", "部品 xl/worksheets/sheet1.xml の XML に DTD（DOCTYPE 宣言）が含まれているため、安全のため読み込みません"},
         {Generated(), "bad_utf16_declared_utf8.xlsx", "XML 宣言の文字コード「UTF-8」が部品の文字コード（UTF-16LE）と合いません"},
-        {Generated(), "bad_backslash_twin.xlsx", "区切りが \\ と / で違うだけの同じ部品名のエントリがあります (xl\\workbook.xml, xl/workbook.xml)"},
+        {Generated(), "bad_backslash_twin.xlsx", "フォルダの区切りの書き方だけが違う同じ部品名のエントリがあります (xl\\workbook.xml, xl/workbook.xml)"},
         {Generated(), "bad_fake_end_record.xlsx", "終端レコードの後ろのバイトに、別の終端レコードの署名があります"},
     };
     for (const auto& c : cases) {
