@@ -235,8 +235,8 @@ void TfrmMain::OpenStartPaths(const QStringList& paths) {
 }
 
 void TfrmMain::BtnFileDirClick(QObject* /*Sender*/) {
-    // Opened at the user's home rather than the working directory, which is
-    // the listed folder: the dialog preselects nothing.
+    // Opened at the user's home rather than the listed folder: the dialog
+    // preselects nothing.
     const QString folder = QFileDialog::getExistingDirectory(
         this, tr(kFolderDialogTitle), QDir::homePath(),
         QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
