@@ -78,7 +78,7 @@ start_main() {  # log name, [NAME=VALUE]..., [-- ARGUMENT...]
   while [ $# -gt 0 ] && [ "$1" != -- ]; do env+=("$1"); shift; done
   [ $# -gt 0 ] && shift && arguments=("$@")
   start_program "$log" "${env[@]}" "$WINEDIR/wine64" "$program" "${arguments[@]}"
-  main=$(wait_window 'tidybook\.exe' 600) || fail "no main window"
+  main=$(wait_window 'tidybook\.exe' 600) || fail "no main window ($(program_state))"
   eval "$(xdotool getwindowgeometry --shell "$main")"
   menu=$((HEIGHT - 591))
   [ "$WIDTH" = 774 ] && [ "$menu" -gt 0 ] || fail "main window of ${WIDTH}x${HEIGHT}"

@@ -72,6 +72,13 @@ start_windows_program() {  # log, program.exe, args...
   start_program "$log" "$WINEDIR/wine64" "$@"
 }
 running() { [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; }
+# What became of a program whose window did not come, for a failure's text:
+# whether it still runs, and the titles of the windows shown.
+program_state() {
+  local titles
+  titles=$(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | paste -sd '|' || true)
+  if running; then echo "the program runs; windows shown: ${titles:-none}"; else echo "the program has ended; windows shown: ${titles:-none}"; fi
+}
 
 # Waits for the program to end; sets exit_status. Fails if it does not end.
 ended() {
