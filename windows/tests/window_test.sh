@@ -128,7 +128,7 @@ type_folder() {  # folder (a path of this machine, or a Windows path starting wi
 }
 close_main() {
   close_window "$main"
-  ended || fail "the program is still running after its window was closed"
+  ended || fail "the program is still running after its window was closed ($(program_state))"
   [ "$exit_status" = 0 ] || fail "the program exited with $exit_status"
 }
 untidy_books() {  # folder
