@@ -114,8 +114,22 @@ click_at() {  # window, x, y
   xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
 }
 
-# WM_DELETE_WINDOW, as the window's close box sends it.
+# Closes a window as its close box does, and waits until it is no longer
+# shown. Wine ignores the request while the window is disabled, as a main
+# window still is for a moment after a message box over it was dismissed
+# (its modal loop ending): so the request goes again while the window stays.
 close_window() {
+  local try
+  for try in 1 2 3 4 5; do
+    [ "$try" -gt 1 ] && echo "the window $1 was not closed; asking again" >&2
+    send_close "$1" || true  # the window may have gone in the meantime
+    gone "$1" && return 0
+  done
+  return 0  # the callers say what stayed
+}
+
+# WM_DELETE_WINDOW, as the window's close box sends it.
+send_close() {
   "$python" - "$1" <<'EOF'
 import ctypes, ctypes.util, sys
 x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
