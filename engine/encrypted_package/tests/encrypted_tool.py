@@ -211,16 +211,23 @@ def libreoffice_standard(out, password):
     second.sheet_view.selection[0].sqref = "C5"
     second.sheet_view.zoomScale = 150
     wb.active = 1
+    for stale in (out, out + ".part"):
+        if os.path.exists(stale):
+            os.remove(stale)
     with tempfile.TemporaryDirectory(prefix="tidybook-lo-") as scratch:
         src = os.path.join(scratch, "plain.xlsx")
         wb.save(src)
         with libreoffice.listening(scratch, "standard") as pipe:
-            libreoffice.run_client(UNO_SCRIPT, [pipe, src, os.path.abspath(out)], check=True,
-                                   input=password.encode(), timeout=180)
+            # The bridge may crash the client as the office goes down: what
+            # counts is that the workbook was written whole (then renamed).
+            client = libreoffice.run_client(UNO_SCRIPT, [pipe, src, os.path.abspath(out)],
+                                            input=password.encode(), timeout=180)
+        if not os.path.exists(out):
+            sys.exit(f"LibreOffice wrote no Standard-encrypted workbook (its client's status {client.returncode})")
 
 
 UNO_SCRIPT = r'''
-import sys, uno
+import os, sys, uno
 from com.sun.star.beans import NamedValue
 from libreoffice import desktop as connect, pv, terminate
 pipe, src, out = sys.argv[1:4]
@@ -230,8 +237,9 @@ def nv(n, v):
     p = NamedValue(); p.Name = n; p.Value = v; return p
 doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(src), "_blank", 0, (pv("Hidden", True),))
 enc = uno.Any("[]com.sun.star.beans.NamedValue", (nv("OOXPassword", password), nv("CryptoType", "Standard")))
-uno.invoke(doc, "storeToURL", (uno.systemPathToFileUrl(out), (pv("FilterName", "Calc MS Excel 2007 XML"), pv("EncryptionData", enc))))
+uno.invoke(doc, "storeToURL", (uno.systemPathToFileUrl(out + ".part"), (pv("FilterName", "Calc MS Excel 2007 XML"), pv("EncryptionData", enc))))
 doc.close(True)
+os.rename(out + ".part", out)
 terminate(desktop)
 '''
 
