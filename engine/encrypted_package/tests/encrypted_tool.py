@@ -222,6 +222,8 @@ def libreoffice_standard(out, password):
             # counts is that the workbook was written whole (then renamed).
             client = libreoffice.run_client(UNO_SCRIPT, [pipe, src, os.path.abspath(out)],
                                             input=password.encode(), timeout=180)
+        if os.path.exists(out + ".part"):
+            os.remove(out + ".part")  # a store the crash cut short
         if not os.path.exists(out):
             sys.exit(f"LibreOffice wrote no Standard-encrypted workbook (its client's status {client.returncode})")
 
